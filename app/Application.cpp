@@ -1,0 +1,42 @@
+#include "Application.h"
+
+#include "ErrorBox.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    m_title = errorbox::applicationTitle(applicationFilePath());
+    setApplicationName(m_title);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    QString message;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    showError(message);
+    return false;
+}
+
+void Application::showError(const QString &message)
+{
+    const QString text = errorbox::messageText(message);
+    if (m_openErrors.contains(text))
+        return;
+    m_openErrors.insert(text);
+    if (m_presenter) {
+        m_presenter(m_title, text);
+    } else {
+        QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok);
+        box.exec();
+    }
+    m_openErrors.remove(text);
+}

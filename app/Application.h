@@ -1,0 +1,35 @@
+// The application object: the message loop's one place for errors.
+//
+// A handler reports failure by throwing; notify() ends that handler, shows the
+// error's text in the standard error box under the application's title, and
+// the program goes on. While a box is open, the same message is not shown a
+// second time, so an error that repeats every second does not stack boxes.
+#pragma once
+
+#include <QApplication>
+#include <QSet>
+
+#include <functional>
+
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    // Shows one error in place of the standard box (a modal message box with
+    // a stop icon and an OK button); tests put their own here. Empty: the
+    // standard box.
+    using ErrorPresenter = std::function<void(const QString &title, const QString &text)>;
+
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    QString title() const { return m_title; }
+    void setErrorPresenter(ErrorPresenter presenter) { m_presenter = std::move(presenter); }
+    void showError(const QString &message);
+
+private:
+    QString m_title;
+    ErrorPresenter m_presenter;
+    QSet<QString> m_openErrors;
+};

@@ -1,0 +1,12 @@
+// The start-up routine: the program's only entry.
+#pragma once
+
+#include <functional>
+
+class TQuillmere;
+
+// Prepares the application object, makes the window set with the real
+// services, shows the main window and runs the message loop until the main
+// window is closed. `onShown`, when given, is called once the main window
+// has been shown (the start-up benchmark closes it from there).
+int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown = {});

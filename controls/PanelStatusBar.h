@@ -1,0 +1,25 @@
+// A status bar of fixed-width text panels, numbered from 0 at the left, that
+// follows the window's bottom edge and width like any QStatusBar.
+#pragma once
+
+#include <QStatusBar>
+
+#include <vector>
+
+class QLabel;
+
+class PanelStatusBar : public QStatusBar {
+    Q_OBJECT
+
+public:
+    static constexpr int PanelCount = 4;
+    static constexpr int PanelWidth = 100;
+
+    explicit PanelStatusBar(QWidget *parent = nullptr);
+
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString &text);
+
+private:
+    std::vector<QLabel *> m_panels;
+};

@@ -1,0 +1,42 @@
+// The outer bounds of a top-level window: position and size with the window
+// manager's frame included, as the settings file stores them.
+//
+// Qt places a window by its outer top-left corner but sizes it by its inner
+// (client) size, and the frame is known only once the window manager has
+// framed the window, after it is first shown. setOuter() therefore moves the
+// window at once and sizes its client so that the outer size comes out right,
+// and corrects the size again when the frame becomes known, until the window
+// has settled. A window that was neither moved nor resized reports exactly
+// the bounds it was given, so the bounds round-trip without drift.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+class WindowBounds : public QObject {
+    Q_OBJECT
+
+public:
+    // How long after the first showing a late frame still corrects the size.
+    static constexpr int SettleMilliseconds = 3000;
+
+    explicit WindowBounds(QWidget *window);
+
+    QRect outer() const;
+    void setOuter(const QRect &bounds);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool settling() const;
+    void fitFrame();
+
+    QWidget *m_window;
+    QRect m_wanted;
+    bool m_placed = false;
+    QElapsedTimer m_shown;
+};

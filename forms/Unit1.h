@@ -1,0 +1,59 @@
+// The main window: clock, launch counter and launcher in one.
+//
+// Its layout is Unit1.ui. It reads prog.ini when it is made (FormCreate) and
+// writes it when it is closed (FormClose); a write that fails throws, which
+// keeps the window open and shows the error box.
+#pragma once
+
+#include "platform/Services.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TQuillmere;
+}
+class CdAudioController;
+class QMenu;
+class WindowBounds;
+
+class TQuillmere : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The window's outer bounds as designed, before prog.ini moves it.
+    static constexpr QRect DesignedBounds{153, 134, 506, 319};
+
+    explicit TQuillmere(const platform::Services &services, QWidget *parent = nullptr);
+    ~TQuillmere() override;
+
+    void FormCreate();
+    void FormClose();
+
+    // The settings file this window reads and writes.
+    std::string settingsPath() const;
+    QRect outerBounds() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void markDefaultButtons(QWidget *focused);
+
+    std::unique_ptr<Ui::TQuillmere> ui;
+    const platform::Services &m_services;
+    QMenu *PopupMenu1 = nullptr;
+    WindowBounds *m_bounds = nullptr;
+    CdAudioController *m_cd = nullptr;
+
+    // Read once at start: the run count and the last closing date and time.
+    std::int32_t m_countStart = 0;
+    std::string m_lastDate;
+    std::string m_lastTime;
+};
+
+extern TQuillmere *Quillmere;

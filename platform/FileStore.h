@@ -1,0 +1,25 @@
+// Whole-file reads and crash-safe whole-file writes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+// Reads the whole file into `bytes`. Missing means there is no file of that
+// name; Failed means there is one but it could not be read (a folder, no
+// permission, an I/O error).
+ReadStatus readWholeFile(const std::string &path, std::string &bytes);
+
+// Replaces the file's contents so that, whatever happens during the call
+// (a crash, a full disk, a power loss), the file afterwards holds either its
+// old or its new contents, never a mix and never nothing: the bytes go to a
+// temporary file beside it, reach the disk, and the temporary file is renamed
+// over the old one. Where the folder cannot take a new file but the file
+// itself is writable, the file is overwritten in place instead. Returns false
+// when the new contents could not be stored; the old file is then unchanged.
+bool replaceFileContents(const std::string &path, std::string_view bytes);
+
+} // namespace platform

@@ -1,0 +1,61 @@
+// Services for tests: a clock that stands still until moved, fixed-form
+// dates and times, and a CD device that reports a chosen state.
+#pragma once
+
+#include "platform/CdAudioDevice.h"
+#include "platform/Clock.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/Services.h"
+
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <memory>
+
+class FakeClock final : public platform::Clock {
+public:
+    platform::TimePoint now() const override { return moment; }
+    platform::TimePoint moment = std::chrono::system_clock::from_time_t(1'800'000'000); // 2027-01-15 08:00:00 UTC
+};
+
+// Dates as YYYY-MM-DD and times as HH:MM:SS, in UTC, whatever the locale.
+class FakeFormats final : public platform::DateTimeFormat {
+public:
+    std::string shortDate(platform::TimePoint t) const override { return format("%Y-%m-%d", t); }
+    std::string longTime(platform::TimePoint t) const override { return format("%H:%M:%S", t); }
+
+private:
+    static std::string format(const char *pattern, platform::TimePoint t)
+    {
+        const std::time_t s = std::chrono::system_clock::to_time_t(t);
+        std::tm tm{};
+        gmtime_r(&s, &tm);
+        char buffer[32];
+        return std::string(buffer, std::strftime(buffer, sizeof buffer, pattern, &tm));
+    }
+};
+
+class FakeCdDevice final : public platform::CdAudioDevice {
+public:
+    explicit FakeCdDevice(platform::CdState state) : m_state(state) {}
+    platform::CdState open() override { return m_state; }
+    platform::CdState status() override { return m_state; }
+    int execute(platform::CdCommand) override { return 0; }
+    std::string errorText(int) const override { return {}; }
+
+private:
+    platform::CdState m_state;
+};
+
+// A temporary folder standing in for the executable's folder, with the
+// fake services pointed at it.
+struct FakeServices {
+    FakeClock clock;
+    FakeFormats formats;
+    QTemporaryDir folder;
+    platform::CdState cdState = platform::CdState::NoDrive;
+    platform::Services services{clock, formats, folder.path().toStdString(),
+                                [this] { return std::make_unique<FakeCdDevice>(cdState); }};
+
+    QString iniPath() const { return folder.filePath(QStringLiteral("prog.ini")); }
+};

@@ -1,0 +1,160 @@
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::IniDocument;
+using platform::IniFile;
+
+namespace {
+
+std::string read(const IniDocument &doc, const char *section, const char *key)
+{
+    return doc.value(section, key).value_or("<none>");
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsWithPrivateProfileRules()
+    {
+        const IniDocument doc("; comment\n"
+                              "[Start]\r\n"
+                              "  CountStart = 41  \r\n"
+                              "countstart=99\n"
+                              "Quoted=\"a b\"\n"
+                              "[ QUILLMERE ]\n"
+                              "Top=7\n"
+                              "[start]\n"
+                              "Other=1\n");
+        QCOMPARE(read(doc, "START", "COUNTSTART"), "41");      // case, blanks, first duplicate
+        QCOMPARE(read(doc, "start", "Quoted"), "a b");          // quotes removed
+        QCOMPARE(read(doc, "Quillmere", "top"), "7");           // blanks around the section name
+        QCOMPARE(read(doc, "START", "Other"), "<none>");        // the first section of a name wins
+        QCOMPARE(read(doc, "Missing", "Top"), "<none>");
+        QCOMPARE(read(doc, "Quillmere", "Left"), "<none>");
+    }
+
+    void writesInPlaceAndInOrderOfFirstWriting()
+    {
+        IniDocument doc;
+        doc.setValue("START", "CountStart", "1");
+        doc.setValue("Quillmere", "Top", "134");
+        doc.setValue("Quillmere", "Left", "153");
+        doc.setValue("START", "LastDate", "d");
+        doc.setValue("start", "countstart", "2");
+        QCOMPARE(doc.text(), "[START]\ncountstart=2\nLastDate=d\n[Quillmere]\nTop=134\nLeft=153\n");
+    }
+
+    void keepsEveryOtherByteAndTheFilesLineEndings()
+    {
+        const std::string damaged = std::string("\xff\xfe junk\r\n[START]\r\nCountStart=4\r\n\r\nno equals\0here\r\n", 50)
+                                    + "[Quillmere]\r\nTop=1";
+        IniDocument doc(damaged);
+        doc.setValue("START", "LastTime", "t");
+        doc.setValue("Quillmere", "Left", "5");
+        doc.setValue("New", "Key", "line\nbreak");
+        QCOMPARE(doc.text(), std::string("\xff\xfe junk\r\n[START]\r\nCountStart=4\r\n\r\nno equals\0here\r\nLastTime=t\r\n", 62)
+                                 + "[Quillmere]\r\nTop=1\r\nLeft=5\r\n[New]\r\nKey=line break\r\n");
+        // Reading the result again finds what was written.
+        QCOMPARE(read(IniDocument(doc.text()), "New", "Key"), "line break");
+    }
+
+    void fileReadsDefaultsForMissingAndUnreadableFiles()
+    {
+        QTemporaryDir dir;
+        const IniFile missing(dir.filePath("prog.ini").toStdString());
+        QCOMPARE(missing.readString("START", "LastDate", "default"), "default");
+        QCOMPARE(missing.readInteger("START", "CountStart", 3), 3);
+
+        QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
+        const IniFile folder(dir.filePath("folder.ini").toStdString());
+        QCOMPARE(folder.readInteger("START", "CountStart", 5), 5);
+    }
+
+    void fileReadsIntegersByTheIntegerRules()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        put(path, "[START]\nA=0x10\nB=letters\nC=\nD=-7\n");
+        const IniFile ini(path.toStdString());
+        QCOMPARE(ini.readInteger("START", "A", 0), 16);
+        QCOMPARE(ini.readInteger("START", "B", 9), 9);
+        QCOMPARE(ini.readInteger("START", "C", 9), 9);
+        QCOMPARE(ini.readInteger("START", "D", 9), -7);
+    }
+
+    void fileCutsLongValuesAtACharacterBoundary()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        // 2046 ASCII letters then a two-byte letter that the limit would split.
+        put(path, "[S]\nK=" + QByteArray(2046, 'a') + "\xd0\x96" + "tail\n");
+        const std::string value = IniFile(path.toStdString()).readString("S", "K", "");
+        QCOMPARE(value, std::string(2046, 'a'));
+
+        put(path, "[S]\nK=" + QByteArray(5000, 'b') + "\n");
+        QCOMPARE(IniFile(path.toStdString()).readString("S", "K", "").size(), IniFile::MaxValueLength);
+    }
+
+    void fileWritesEachValueToDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        IniFile ini(path.toStdString());
+        ini.writeInteger("START", "CountStart", 1);
+        QCOMPARE(contents(path), QByteArray("[START]\nCountStart=1\n"));
+        ini.writeString("START", "CountStart", "2");
+        QCOMPARE(contents(path), QByteArray("[START]\nCountStart=2\n"));
+        // No temporary file is left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"prog.ini"});
+    }
+
+    void fileWriteFailureThrowsAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a folder named prog.ini") << "prog.ini";
+        QTest::newRow("a path under a file") << "file/prog.ini";
+        QTest::newRow("a missing folder") << "missing/prog.ini";
+    }
+
+    void fileWriteFailureThrowsAndKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("prog.ini"));
+        put(dir.filePath("file"), "keep");
+        const std::string path = dir.filePath(name).toStdString();
+        IniFile ini(path);
+        try {
+            ini.writeInteger("START", "CountStart", 1);
+            QFAIL("the write did not throw");
+        } catch (const platform::IniWriteError &error) {
+            QCOMPARE(std::string(error.what()), "Unable to write to " + path);
+        }
+        QCOMPARE(contents(dir.filePath("file")), QByteArray("keep"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"file"});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

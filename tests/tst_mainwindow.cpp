@@ -1,0 +1,224 @@
+#include "app/Fonts.h"
+#include "controls/PanelStatusBar.h"
+#include "controls/PlayerBar.h"
+#include "forms/Unit1.h"
+#include "support/Fakes.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (QAction *a : actions)
+        out << a->objectName() + "=" + a->text();
+    return out;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fonts::installSubstitutions(); }
+
+    void init()
+    {
+        m_services = std::make_unique<FakeServices>();
+        m_window = std::make_unique<TQuillmere>(m_services->services);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_services.reset();
+    }
+
+    void windowAsDesigned()
+    {
+        QCOMPARE(m_window->objectName(), "Quillmere");
+        QCOMPARE(m_window->windowTitle(), "Quillmere");
+        QCOMPARE(m_window->toolTip(), "Вас приветствует программа Quillmere 3.0");
+        QCOMPARE(m_window->outerBounds(), QRect(153, 134, 506, 319));
+        QCOMPARE(m_window->font().family(), "MS Sans Serif");
+        QCOMPARE(m_window->font().pointSize(), 8);
+        QCOMPARE(Quillmere, m_window.get());
+    }
+
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        const QString sans = "MS Sans Serif";
+        QTest::newRow("Label1") << "Label1" << QRect(0, 0, 233, 33) << "Выберите программу и нажмите один раз:"
+                                << "Выберите программу" << sans << 8 << true;
+        QTest::newRow("Explorer") << "Explorer" << QRect(8, 40, 225, 25) << "Проводник" << "Проводник Windows" << sans << 8 << false;
+        QTest::newRow("Calculator") << "Calculator" << QRect(8, 72, 225, 25) << "Калькулятор" << "Системный калькулятор" << sans << 8 << false;
+        QTest::newRow("cmd") << "cmd" << QRect(8, 104, 225, 25) << "Командная строка" << "Командная строка" << sans << 8 << false;
+        QTest::newRow("SReestr") << "SReestr" << QRect(8, 136, 225, 25) << "Реестр Windows" << "Системный реестр Windows" << sans << 8 << false;
+        QTest::newRow("Notepad") << "Notepad" << QRect(8, 168, 225, 25) << "Блокнот" << "Блокнотик" << sans << 8 << false;
+        QTest::newRow("MediaPlayer1") << "MediaPlayer1" << QRect(8, 200, 225, 20) << "" << "Проигрыватель музыкальных CD" << sans << 8 << false;
+        QTest::newRow("Label2") << "Label2" << QRect(240, 0, 161, 20) << "ТЕКУЩАЯ ДАТА" << "" << sans << 12 << true;
+        QTest::newRow("Label4") << "Label4" << QRect(248, 24, 153, 25) << "" << "Текущая дата" << "Book Antiqua" << 12 << true;
+        QTest::newRow("Label3") << "Label3" << QRect(248, 64, 153, 20) << "ТЕКУЩЕЕ ВРЕМЯ" << "" << sans << 12 << true;
+        QTest::newRow("Label5") << "Label5" << QRect(248, 88, 153, 25) << "" << "Текущее время" << "Book Antiqua" << 12 << true;
+        QTest::newRow("Label6") << "Label6" << QRect(248, 120, 153, 17) << "Количество запусков" << "" << sans << 10 << false;
+        QTest::newRow("Label7") << "Label7" << QRect(248, 144, 153, 17) << "1" << "" << "Courier" << 10 << true;
+        QTest::newRow("Label8") << "Label8" << QRect(248, 168, 209, 17) << "Последний запуск программы" << "" << sans << 10 << false;
+        QTest::newRow("Label9") << "Label9" << QRect(248, 192, 97, 25) << "2027-01-15" << "" << "Courier" << 10 << true;
+        QTest::newRow("Label10") << "Label10" << QRect(360, 192, 97, 25) << "08:00:00" << "" << "Courier" << 10 << true;
+    }
+
+    void controlsAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        auto *w = m_window->findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), geometry);
+        QCOMPARE(w->toolTip(), hint);
+        QCOMPARE(w->font().family(), family);
+        QCOMPARE(w->font().pointSize(), points);
+        QCOMPARE(w->font().bold(), bold);
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(!button->icon().isNull()); // the OK check mark
+        }
+        // Whatever font stands in for the designed one has every letter.
+        const QFontMetrics metrics(w->font());
+        for (const QChar c : text + hint)
+            QVERIFY2(metrics.inFont(c), qPrintable(QString("%1 lacks %2").arg(QFontInfo(w->font()).family()).arg(c)));
+    }
+
+    void clientAreaStartsBelowTheMenuBar()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto *client = m_window->centralWidget();
+        QCOMPARE(client->objectName(), "ClientArea");
+        QCOMPARE(client->y(), m_window->menuBar()->height());
+    }
+
+    void statusBarHasFourPanelsFollowingTheWindow()
+    {
+        auto *bar = m_window->findChild<PanelStatusBar *>("StatusBar1");
+        QVERIFY(bar);
+        QCOMPARE(bar->toolTip(), "Строка состояния");
+        for (int i = 0; i < PanelStatusBar::PanelCount; ++i) {
+            auto *panel = bar->findChild<QLabel *>(QString("Panel%1").arg(i));
+            QCOMPARE(panel->width(), 100);
+            QCOMPARE(bar->panelText(i), QString()); // empty until first set
+        }
+        m_window->show();
+        m_window->resize(700, 400);
+        QTRY_COMPARE(bar->width(), m_window->width());
+        QCOMPARE(bar->geometry().bottom(), m_window->height() - 1);
+        QCOMPARE(m_window->findChild<QWidget *>("Label7")->geometry(), QRect(248, 144, 153, 17));
+    }
+
+    void mainMenuAsDesigned()
+    {
+        const QStringList bar = captions(m_window->menuBar()->actions());
+        QCOMPARE(bar, (QStringList{"=Главное меню", "N2=О программе и её разработчике", "N3=Сайт разработчика",
+                                   "Email1=E-mail разработчика", "N4=Помощь", "=Адреса в Интернет"}));
+        auto *n1 = m_window->findChild<QMenu *>("N1");
+        QCOMPARE(captions(n1->actions()), (QStringList{"N6=Переключение языка", "N7=Календарь", "N13=Изменение цвета",
+                                                       "N14=Информация о системе и пользователе"}));
+        auto *n5 = m_window->findChild<QMenu *>("N5");
+        QCOMPARE(n5->title(), "Адреса в Интернет");
+        const QStringList links = captions(n5->actions());
+        QCOMPARE(links.size(), 27);
+        QCOMPARE(links.first(), "Microsoft1=Microsoft в России");
+        QCOMPARE(links.at(8), "N8=Банк рефератов");
+        QCOMPARE(links.at(15), "ru1=Газета.ru");
+        QCOMPARE(links.at(19), "N9=Консультант-Плюс");
+        QCOMPARE(links.at(22), "N12=1с");
+        QCOMPARE(links.last(), "GigabyteSite1=gigabyte.com");
+    }
+
+    void popupMenuAsDesigned()
+    {
+        auto *popup = m_window->findChild<QMenu *>("PopupMenu1");
+        QCOMPARE(captions(popup->actions()), (QStringList{"N15=Переключить язык", "N16=Изменить цвет",
+                                                          "N17=Сайт разработчика", "N18=Мыло разработчика",
+                                                          "N19=Календарь"}));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto *client = m_window->centralWidget();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 230), client->mapToGlobal(QPoint(300, 230)));
+        QCoreApplication::sendEvent(client, &event);
+        QTRY_VERIFY(popup->isVisible());
+        popup->hide();
+    }
+
+    void tabOrderStartsOnThePlayerBar()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QStringList order;
+        QWidget *w = QApplication::focusWidget();
+        for (int i = 0; i < 7 && w; ++i) {
+            order << w->objectName();
+            w = w->nextInFocusChain();
+            while (w && !(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+        }
+        QCOMPARE(order, (QStringList{"MediaPlayer1", "Calculator", "cmd", "Explorer", "Notepad", "SReestr", "MediaPlayer1"}));
+    }
+
+    void enterClicksCalculatorOrTheFocusedButton()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto *calculator = m_window->findChild<QPushButton *>("Calculator");
+        auto *notepad = m_window->findChild<QPushButton *>("Notepad");
+        QSignalSpy calc(calculator, &QPushButton::clicked);
+        QSignalSpy note(notepad, &QPushButton::clicked);
+
+        QCOMPARE(QApplication::focusWidget()->objectName(), "MediaPlayer1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(calc.count(), 1);
+        QVERIFY(calculator->isDefault() && notepad->isDefault()); // all drawn as default
+
+        notepad->setFocus();
+        QTest::keyClick(notepad, Qt::Key_Enter);
+        QCOMPARE(note.count(), 1);
+        QCOMPARE(calc.count(), 1);
+        QVERIFY(notepad->isDefault() && !calculator->isDefault());
+    }
+
+    void playerBarWithoutDriveIsDisabled()
+    {
+        auto *bar = m_window->findChild<PlayerBar *>("MediaPlayer1");
+        QTRY_COMPARE(bar->state(), platform::CdState::NoDrive);
+        for (auto *b : bar->findChildren<QAbstractButton *>())
+            QVERIFY(!b->isEnabled());
+    }
+
+private:
+    std::unique_ptr<FakeServices> m_services;
+    std::unique_ptr<TQuillmere> m_window;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
