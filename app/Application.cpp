@@ -35,7 +35,7 @@ void Application::showError(const QString &message)
     if (m_presenter) {
         m_presenter(m_title, text);
     } else {
-        QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, activeWindow());
         box.exec();
     }
     m_openErrors.remove(text);

@@ -15,8 +15,8 @@ void installSubstitutions()
                                QStringList() << QStringLiteral("Palatino Linotype") << QStringLiteral("P052")
                                              << QStringLiteral("TeX Gyre Pagella") << QStringLiteral("DejaVu Serif"));
     QFont::insertSubstitutions(QStringLiteral("Courier"),
-                               QStringList() << QStringLiteral("Courier New") << QStringLiteral("Nimbus Mono PS")
-                                             << QStringLiteral("Liberation Mono")
+                               QStringList() << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono")
+                                             << QStringLiteral("Nimbus Mono PS")
                                              << QStringLiteral("DejaVu Sans Mono"));
 }
 

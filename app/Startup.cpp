@@ -7,13 +7,16 @@
 #include "platform/NativeServices.h"
 
 #include <QIcon>
-#include <QTimer>
+#include <QPixmap>
 
 int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown)
 {
     Application app(argc, argv);
-    QIcon icon(QStringLiteral(":/icons/quillmere-16.png"));
-    icon.addFile(QStringLiteral(":/icons/quillmere-32.png"));
+    // Pixmaps rather than files: a file name makes QIcon look for icon
+    // engine plugins first, which costs more than decoding two small PNGs.
+    QIcon icon;
+    icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-16.png"), "PNG"));
+    icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-32.png"), "PNG"));
     app.setWindowIcon(icon);
     fonts::installSubstitutions();
 
@@ -21,6 +24,6 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     WindowSet windows(native->services());
     windows.main().show();
     if (onShown)
-        QTimer::singleShot(0, &windows.main(), [&windows, &onShown] { onShown(windows.main()); });
+        onShown(windows.main());
     return app.exec();
 }

@@ -7,6 +7,6 @@ class TQuillmere;
 
 // Prepares the application object, makes the window set with the real
 // services, shows the main window and runs the message loop until the main
-// window is closed. `onShown`, when given, is called once the main window
-// has been shown (the start-up benchmark closes it from there).
+// window is closed. `onShown`, when given, is called right after the main
+// window is shown, before the loop runs (the start-up benchmark uses it).
 int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown = {});

@@ -42,7 +42,8 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
 
     for (QPushButton *b : {ui->Explorer, ui->Calculator, ui->cmd, ui->SReestr, ui->Notepad})
         b->setIcon(glyphs::okIcon());
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { markDefaultButtons(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { markDefaultButtons(now); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -62,6 +63,9 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
 
 TQuillmere::~TQuillmere()
 {
+    // Focus moves while the children are destroyed; this window is no
+    // longer a TQuillmere by then.
+    disconnect(m_focusWatch);
     if (Quillmere == this)
         Quillmere = nullptr;
 }

@@ -49,6 +49,7 @@ private:
     QMenu *PopupMenu1 = nullptr;
     WindowBounds *m_bounds = nullptr;
     CdAudioController *m_cd = nullptr;
+    QMetaObject::Connection m_focusWatch;
 
     // Read once at start: the run count and the last closing date and time.
     std::int32_t m_countStart = 0;

@@ -1,0 +1,137 @@
+// Whole-process start-up: Quillmere against the minimal Qt Widgets program,
+// both built in this tree, each started, shown, closed and waited for, on
+// the offscreen platform and on Xvfb. Reports the median wall time and peak
+// memory of each, and Quillmere's ratios to the baseline.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string g_folder; // where the probes are
+std::string g_display;
+
+struct Samples {
+    std::vector<double> seconds;
+    std::vector<double> peakKb;
+};
+std::map<std::string, Samples> g_samples;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs one probe to its end; gives false when it failed.
+bool runProbe(const std::string &probe, const std::string &platform, double &seconds, long &peakKb)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+        if (!g_display.empty())
+            setenv("DISPLAY", g_display.c_str(), 1);
+        const std::string path = g_folder + "/" + probe;
+        execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peakKb = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_Startup(benchmark::State &state, const std::string &probe, const std::string &platform)
+{
+    if (platform == "xcb" && g_display.empty()) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    Samples &samples = g_samples[probe + "/" + platform];
+    for (auto _ : state) {
+        double seconds = 0;
+        long peak = 0;
+        if (!runProbe(probe, platform, seconds, peak)) {
+            state.SkipWithError("the probe failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        samples.seconds.push_back(seconds);
+        samples.peakKb.push_back(static_cast<double>(peak));
+    }
+    state.counters["peak_kB"] = median(samples.peakKb);
+}
+
+pid_t startXvfb()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
+               "1280x1024x24", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[16] = {};
+    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    close(fds[0]);
+    if (n > 0)
+        g_display = ":" + std::to_string(std::atoi(buffer));
+    return pid;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string self = argv[0];
+    g_folder = self.substr(0, self.find_last_of('/'));
+    const pid_t xvfb = startXvfb();
+
+    for (const std::string platform : {"offscreen", "xcb"}) {
+        for (const std::string probe : {"minimal_probe", "quillmere_probe"}) {
+            benchmark::RegisterBenchmark(("startup/" + platform + "/" + probe).c_str(), BM_Startup, probe, platform)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    int failures = 0;
+    for (const std::string platform : {"offscreen", "xcb"}) {
+        const Samples &base = g_samples["minimal_probe/" + platform];
+        const Samples &ours = g_samples["quillmere_probe/" + platform];
+        if (base.seconds.empty() || ours.seconds.empty())
+            continue;
+        const double timeRatio = median(ours.seconds) / median(base.seconds);
+        const double memoryRatio = median(ours.peakKb) / median(base.peakKb);
+        std::printf("%-9s  time %.1f ms vs %.1f ms: ratio %.2f   peak memory %.0f kB vs %.0f kB: ratio %.2f\n",
+                    platform.c_str(), median(ours.seconds) * 1e3, median(base.seconds) * 1e3, timeRatio,
+                    median(ours.peakKb), median(base.peakKb), memoryRatio);
+        failures += timeRatio > 1.25 || memoryRatio > 1.25;
+    }
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs what is missing, builds and runs every test: the Qt Test suites
+# offscreen, the same suites built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the end-to-end tests on Xvfb.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+# A private runtime folder keeps Qt from warning about a missing one.
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/quillmere-runtime-XXXXXX)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+
+cmake --preset dev
+cmake --build --preset dev
+ctest --preset dev
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan

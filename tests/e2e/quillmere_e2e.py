@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""End-to-end tests: the real Quillmere executable on a real X server.
+
+Starts Xvfb (with -noreset, so that the server does not reset whenever its
+last client leaves) and the openbox window manager, copies the executable into
+a temporary folder, and drives the program as a user would: through the window
+manager, by keys, and by looking at prog.ini beside the copied executable.
+
+Usage: quillmere_e2e.py EXECUTABLE ARTIFACT_FOLDER
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+EXE = None
+ARTIFACTS = None
+DISPLAY = None
+SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
+
+
+def x(*args, check=True):
+    env = dict(os.environ, DISPLAY=DISPLAY)
+    return subprocess.run(list(args), env=env, check=check, capture_output=True, text=True).stdout
+
+
+def wait_for(predicate, timeout=15.0, what="condition"):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def windows(title="Quillmere"):
+    """Ids of the managed windows with this exact title, as wmctrl lists them."""
+    ids = []
+    for line in x("wmctrl", "-l", check=False).splitlines():
+        parts = line.split(None, 3)
+        if len(parts) == 4 and parts[3] == title:
+            ids.append(parts[0])
+    return ids
+
+
+def frame_geometry(win):
+    """Outer bounds (frame included) of a managed window: left, top, width, height."""
+    info = x("xwininfo", "-id", win)
+    get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+    extents = x("xprop", "-id", win, "_NET_FRAME_EXTENTS")
+    m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
+    left, right, top, bottom = (int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+    return (get("Absolute upper-left X") - left, get("Absolute upper-left Y") - top,
+            get("Width") + left + right, get("Height") + top + bottom)
+
+
+def read_ini(path):
+    sections, current = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("["):
+                current = line.strip("[]")
+                sections[current] = []
+            elif "=" in line:
+                k, v = line.split("=", 1)
+                sections[current].append((k, v))
+    return sections
+
+
+class Program:
+    """One run of the copied executable."""
+
+    def __init__(self, folder):
+        env = dict(os.environ, DISPLAY=DISPLAY)
+        env.pop("QT_QPA_PLATFORM", None)
+        self.proc = subprocess.Popen([os.path.join(folder, "Quillmere")], cwd="/", env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
+
+    def close(self):
+        x("wmctrl", "-i", "-c", self.window)
+
+    def wait_exit(self, timeout=15):
+        return self.proc.wait(timeout=timeout)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class EndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quillmere-e2e-")
+        shutil.copy2(EXE, os.path.join(self.folder, "Quillmere"))
+        self.ini = os.path.join(self.folder, "prog.ini")
+        self.programs = []
+
+    def tearDown(self):
+        for p in self.programs:
+            p.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self):
+        p = Program(self.folder)
+        self.programs.append(p)
+        return p
+
+    def run_and_close(self, before_close=None):
+        p = self.start()
+        if before_close:
+            before_close(p)
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        return read_ini(self.ini)
+
+    def test_counts_runs_and_keeps_the_layout(self):
+        p = self.start()
+        time.sleep(1.0)
+        x("import", "-window", p.window, os.path.join(ARTIFACTS, "main-window.png"))
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        first = read_ini(self.ini)
+        self.assertEqual(list(first), ["START", "Quillmere"])
+        self.assertEqual([k for k, _ in first["START"]], ["CountStart", "LastDate", "LastTime"])
+        self.assertEqual(first["START"][0], ("CountStart", "1"))
+        self.assertTrue(first["START"][1][1] and first["START"][2][1])
+        self.assertEqual(first["Quillmere"], [("Top", "134"), ("Left", "153"), ("Width", "506"), ("Height", "319")])
+
+        second = self.run_and_close()
+        self.assertEqual(second["START"][0], ("CountStart", "2"))
+        self.assertEqual(second["Quillmere"], first["Quillmere"])
+
+    def test_moved_and_resized_window_reopens_there_without_drift(self):
+        seen = {}
+
+        def move(p):
+            time.sleep(SETTLE)
+            x("wmctrl", "-i", "-r", p.window, "-e", "0,300,200,600,400")
+            wait_for(lambda: frame_geometry(p.window)[2] > 600, what="the resize")
+            time.sleep(0.3)
+            seen["moved"] = frame_geometry(p.window)
+
+        moved = self.run_and_close(move)
+        left, top, width, height = seen["moved"]
+        self.assertLess(abs(left - 300) + abs(top - 200), 50)
+        self.assertEqual(moved["Quillmere"],
+                         [("Top", str(top)), ("Left", str(left)), ("Width", str(width)), ("Height", str(height))])
+
+        def check_place(p):
+            time.sleep(SETTLE)
+            seen["reopened"] = frame_geometry(p.window)
+
+        again = self.run_and_close(check_place)
+        self.assertEqual(seen["reopened"], seen["moved"])
+        self.assertEqual(again["Quillmere"], moved["Quillmere"])
+
+    def test_write_failure_keeps_the_program_running(self):
+        p = self.start()
+        os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails
+        p.close()
+        box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
+        time.sleep(0.5)
+        x("import", "-window", "root", os.path.join(ARTIFACTS, "write-failure.png"))
+        self.assertIsNone(p.proc.poll())
+        self.assertIn(p.window, windows())
+
+        # Dismiss the box with Enter, make the folder writable again, and close.
+        x("xdotool", "windowactivate", "--sync", box)
+        x("xdotool", "key", "Return")
+        wait_for(lambda: box not in windows(), what="the box to close")
+        os.rmdir(self.ini)
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
+
+
+def main():
+    global EXE, ARTIFACTS, DISPLAY
+    EXE, ARTIFACTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
+                             "-screen", "0", "1280x1024x24"], pass_fds=(write_fd,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        DISPLAY = ":" + f.readline().strip()
+    os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="quillmere-xdg-"))
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=DISPLAY),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in x("xprop", "-root", check=False),
+                 what="the window manager")
+        result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+        return 0 if result.wasSuccessful() else 1
+    finally:
+        wm.terminate()
+        xvfb.terminate()
+        wm.wait()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
