@@ -5,6 +5,8 @@
 #include "WindowSet.h"
 #include "forms/Unit1.h"
 #include "platform/NativeServices.h"
+#include "platform/qt/QtLauncher.h"
+#include "platform/qt/X11Display.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -20,8 +22,13 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     app.setWindowIcon(icon);
     fonts::installSubstitutions();
 
-    const auto native = platform::makeNativeServices();
-    WindowSet windows(native->services());
+    const auto native = platform::makeNativeServices(qtX11Display());
+    QtProgramStarter programs;
+    QtAddressOpener addresses;
+    const platform::Services services{native->clock(),    native->formats(),          native->keyState(),
+                                      programs,           addresses,                  native->executableFolder(),
+                                      [&native] { return native->makeCdDevice(); }};
+    WindowSet windows(services);
     windows.main().show();
     if (onShown)
         onShown(windows.main());

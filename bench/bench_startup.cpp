@@ -2,6 +2,8 @@
 // both built in this tree, each started, shown, closed and waited for, on
 // the offscreen platform and on Xvfb. Reports the median wall time and peak
 // memory of each, and Quillmere's ratios to the baseline.
+#include "XvfbServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,35 +76,14 @@ void BM_Startup(benchmark::State &state, const std::string &probe, const std::st
     state.counters["peak_kB"] = median(samples.peakKb);
 }
 
-pid_t startXvfb()
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-               "1280x1024x24", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[16] = {};
-    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n > 0)
-        g_display = ":" + std::to_string(std::atoi(buffer));
-    return pid;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string self = argv[0];
     g_folder = self.substr(0, self.find_last_of('/'));
-    const pid_t xvfb = startXvfb();
+    const XvfbServer xvfb;
+    g_display = xvfb.display();
 
     for (const std::string platform : {"offscreen", "xcb"}) {
         for (const std::string probe : {"minimal_probe", "quillmere_probe"}) {
@@ -128,10 +109,6 @@ int main(int argc, char **argv)
                     platform.c_str(), median(ours.seconds) * 1e3, median(base.seconds) * 1e3, timeRatio,
                     median(ours.peakKb), median(base.peakKb), memoryRatio);
         failures += timeRatio > 1.25 || memoryRatio > 1.25;
-    }
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
     }
     return failures == 0 ? 0 : 1;
 }

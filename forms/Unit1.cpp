@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
+#include "WebLinks.h"
 #include "controls/Glyphs.h"
 #include "controls/WindowBounds.h"
 #include "platform/ExecutablePath.h"
@@ -12,7 +13,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 TQuillmere *Quillmere = nullptr;
 
@@ -45,6 +48,25 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget *, QWidget *now) { markDefaultButtons(now); });
 
+    connect(ui->Explorer, &QPushButton::clicked, this, &TQuillmere::ExplorerClick);
+    connect(ui->Calculator, &QPushButton::clicked, this, &TQuillmere::CalculatorClick);
+    connect(ui->cmd, &QPushButton::clicked, this, &TQuillmere::cmdClick);
+    connect(ui->SReestr, &QPushButton::clicked, this, &TQuillmere::SReestrClick);
+    connect(ui->Notepad, &QPushButton::clicked, this, &TQuillmere::NotepadClick);
+    connect(ui->N3, &QAction::triggered, this, &TQuillmere::N3Click);
+    connect(ui->N17, &QAction::triggered, this, &TQuillmere::N17Click);
+    connect(ui->Email1, &QAction::triggered, this, &TQuillmere::Email1Click);
+    connect(ui->N18, &QAction::triggered, this, &TQuillmere::N18Click);
+    for (const auto &link : weblinks::Sites) {
+        auto *item = findChild<QAction *>(QString::fromLatin1(link.item.data(), link.item.size()));
+        connect(item, &QAction::triggered, this,
+                [this, address = std::string(link.address)] { m_services.addresses.open(address); });
+    }
+
+    // Pointer movements over the free area of the client area.
+    ui->ClientArea->setMouseTracking(true);
+    ui->ClientArea->installEventFilter(this);
+
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({ui->N15, ui->N16, ui->N17, ui->N18, ui->N19});
@@ -59,6 +81,12 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
 
     ui->MediaPlayer1->setFocus();
     FormCreate();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TQuillmere::Timer1Timer);
+    Timer1->start();
 }
 
 TQuillmere::~TQuillmere()
@@ -116,6 +144,80 @@ void TQuillmere::FormClose()
     ini.writeInteger("Quillmere", "Height", bounds.height());
     ini.writeString("START", "LastDate", m_services.formats.shortDate(m_services.clock.now()));
     ini.writeString("START", "LastTime", m_services.formats.longTime(m_services.clock.now()));
+}
+
+void TQuillmere::Timer1Timer()
+{
+    // The moment is asked for afresh for each text, as each shows "now".
+    const auto &clock = m_services.clock;
+    const auto &formats = m_services.formats;
+    ui->StatusBar1->setPanelText(0, text(formats.shortDate(clock.now())));
+    ui->StatusBar1->setPanelText(1, text(formats.longTime(clock.now())));
+    ui->StatusBar1->setPanelText(3, m_services.keyState.numLockOn() ? QStringLiteral("Num Lock") : QString());
+    ui->Label4->setText(text(formats.shortDate(clock.now())));
+    ui->Label5->setText(text(formats.longTime(clock.now())));
+}
+
+void TQuillmere::FormMouseMove(int x, int y)
+{
+    ui->StatusBar1->setPanelText(2, QStringLiteral("%1 %2").arg(x).arg(y));
+}
+
+void TQuillmere::ExplorerClick()
+{
+    m_services.programs.start(platform::Tool::FileManager);
+}
+
+void TQuillmere::CalculatorClick()
+{
+    m_services.programs.start(platform::Tool::Calculator);
+}
+
+void TQuillmere::cmdClick()
+{
+    m_services.programs.start(platform::Tool::CommandPrompt);
+}
+
+void TQuillmere::SReestrClick()
+{
+    m_services.programs.start(platform::Tool::RegistryEditor);
+}
+
+void TQuillmere::NotepadClick()
+{
+    m_services.programs.start(platform::Tool::TextEditor);
+}
+
+void TQuillmere::N3Click()
+{
+    m_services.addresses.open(std::string(weblinks::DeveloperPage));
+}
+
+void TQuillmere::N17Click()
+{
+    m_services.addresses.open(std::string(weblinks::DeveloperPage));
+}
+
+void TQuillmere::Email1Click()
+{
+    m_services.addresses.open(std::string(weblinks::DeveloperMail));
+}
+
+void TQuillmere::N18Click()
+{
+    m_services.addresses.open(std::string(weblinks::DeveloperMail));
+}
+
+bool TQuillmere::eventFilter(QObject *watched, QEvent *event)
+{
+    // Movements over a child control reach the client area too when the
+    // control passes them on; only the free area counts.
+    if (watched == ui->ClientArea && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (!ui->ClientArea->childAt(at))
+            FormMouseMove(at.x(), at.y());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TQuillmere::closeEvent(QCloseEvent *event)

@@ -2,7 +2,9 @@
 //
 // Its layout is Unit1.ui. It reads prog.ini when it is made (FormCreate) and
 // writes it when it is closed (FormClose); a write that fails throws, which
-// keeps the window open and shows the error box.
+// keeps the window open and shows the error box. Its one-second Timer1 keeps
+// the clock and the status bar current; its buttons and menu items start the
+// system tools and open web and mail addresses through the platform services.
 #pragma once
 
 #include "platform/Services.h"
@@ -17,6 +19,7 @@ class TQuillmere;
 }
 class CdAudioController;
 class QMenu;
+class QTimer;
 class WindowBounds;
 
 class TQuillmere : public QMainWindow {
@@ -31,12 +34,25 @@ public:
 
     void FormCreate();
     void FormClose();
+    void Timer1Timer();
+    void FormMouseMove(int x, int y);
+
+    void ExplorerClick();
+    void CalculatorClick();
+    void cmdClick();
+    void SReestrClick();
+    void NotepadClick();
+    void N3Click();
+    void N17Click();
+    void Email1Click();
+    void N18Click();
 
     // The settings file this window reads and writes.
     std::string settingsPath() const;
     QRect outerBounds() const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -47,6 +63,7 @@ private:
     std::unique_ptr<Ui::TQuillmere> ui;
     const platform::Services &m_services;
     QMenu *PopupMenu1 = nullptr;
+    QTimer *Timer1 = nullptr;
     WindowBounds *m_bounds = nullptr;
     CdAudioController *m_cd = nullptr;
     QMetaObject::Connection m_focusWatch;

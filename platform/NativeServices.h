@@ -1,19 +1,29 @@
 // The real operating-system services of the system the program was built
-// for; the build picks the backend.
+// for, as plain C++; the build picks the backend.
 #pragma once
 
-#include "Services.h"
+#include "CdAudioDevice.h"
+#include "Clock.h"
+#include "DateTimeFormat.h"
+#include "KeyState.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
 class NativeServices {
 public:
     virtual ~NativeServices() = default;
-    virtual const Services &services() const = 0;
+    virtual Clock &clock() = 0;
+    virtual DateTimeFormat &formats() = 0;
+    virtual KeyState &keyState() = 0;
+    virtual std::string executableFolder() const = 0;
+    virtual std::unique_ptr<CdAudioDevice> makeCdDevice() const = 0;
 };
 
-std::unique_ptr<NativeServices> makeNativeServices();
+// `x11Display` is the GUI toolkit's Xlib display when it runs on X11, else
+// null; the key state is then read from the X server.
+std::unique_ptr<NativeServices> makeNativeServices(void *x11Display);
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include "CdAudioDevice.h"
 #include "Clock.h"
 #include "DateTimeFormat.h"
+#include "KeyState.h"
+#include "Launcher.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +17,9 @@ namespace platform {
 struct Services {
     const Clock &clock;
     const DateTimeFormat &formats;
+    KeyState &keyState;
+    ProgramStarter &programs;
+    AddressOpener &addresses;
     // The folder that holds prog.ini: the executable's own folder.
     std::string settingsFolder;
     // Makes the CD audio device; called once, on the player's worker thread.

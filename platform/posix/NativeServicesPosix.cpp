@@ -1,7 +1,9 @@
 #include "platform/NativeServices.h"
 
 #include "CdioAudioDevice.h"
+#include "LedKeyState.h"
 #include "PosixDateTimeFormat.h"
+#include "X11KeyState.h"
 #include "platform/ExecutablePath.h"
 
 namespace platform {
@@ -9,20 +11,31 @@ namespace {
 
 class PosixServices final : public NativeServices {
 public:
-    const Services &services() const override { return m_services; }
+    explicit PosixServices(void *x11Display)
+    {
+        if (x11Display)
+            m_keyState = std::make_unique<X11KeyState>(static_cast<_XDisplay *>(x11Display));
+        else
+            m_keyState = std::make_unique<LedKeyState>();
+    }
+
+    Clock &clock() override { return m_clock; }
+    DateTimeFormat &formats() override { return m_formats; }
+    KeyState &keyState() override { return *m_keyState; }
+    std::string executableFolder() const override { return platform::executableFolder(); }
+    std::unique_ptr<CdAudioDevice> makeCdDevice() const override { return std::make_unique<CdioAudioDevice>(); }
 
 private:
     SystemClock m_clock;
     PosixDateTimeFormat m_formats;
-    Services m_services{m_clock, m_formats, executableFolder(),
-                        [] { return std::make_unique<CdioAudioDevice>(); }};
+    std::unique_ptr<KeyState> m_keyState;
 };
 
 } // namespace
 
-std::unique_ptr<NativeServices> makeNativeServices()
+std::unique_ptr<NativeServices> makeNativeServices(void *x11Display)
 {
-    return std::make_unique<PosixServices>();
+    return std::make_unique<PosixServices>(x11Display);
 }
 
 } // namespace platform

@@ -161,6 +161,34 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(seen["reopened"], seen["moved"])
         self.assertEqual(again["Quillmere"], moved["Quillmere"])
 
+    def test_num_lock_panel_follows_the_key(self):
+        p = self.start()
+        info = x("xwininfo", "-id", p.window)
+        client_h = int(re.search(r"Height:\s+(\d+)", info).group(1))
+
+        def panel3(name):
+            # The fourth status bar panel: 100 pixels wide from x = 300, in
+            # the bottom row of the client area.
+            path = os.path.join(ARTIFACTS, name)
+            x("import", "-window", p.window, "-crop", "110x20+300+%d" % (client_h - 21), "+repage", path)
+            return path
+
+        def differing(a, b):
+            out = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+            return int(float(out.stderr.split()[0]))
+
+        time.sleep(1.5)
+        off = panel3("numlock-off.png")
+        x("xdotool", "key", "Num_Lock")
+        time.sleep(1.5)
+        on = panel3("numlock-on.png")
+        self.assertGreater(differing(off, on), 20)  # "Num Lock" is written there now
+        x("xdotool", "key", "Num_Lock")
+        time.sleep(1.5)
+        self.assertEqual(differing(off, panel3("numlock-off-again.png")), 0)
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+
     def test_write_failure_keeps_the_program_running(self):
         p = self.start()
         os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails

@@ -11,11 +11,20 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
+// Stands still unless `step` is set; then every reading moves it on by that.
 class FakeClock final : public platform::Clock {
 public:
-    platform::TimePoint now() const override { return moment; }
-    platform::TimePoint moment = std::chrono::system_clock::from_time_t(1'800'000'000); // 2027-01-15 08:00:00 UTC
+    platform::TimePoint now() const override
+    {
+        const auto t = moment;
+        moment += step;
+        return t;
+    }
+    mutable platform::TimePoint moment = std::chrono::system_clock::from_time_t(1'800'000'000); // 2027-01-15 08:00:00 UTC
+    std::chrono::seconds step{0};
 };
 
 // Dates as YYYY-MM-DD and times as HH:MM:SS, in UTC, whatever the locale.
@@ -35,6 +44,26 @@ private:
     }
 };
 
+class FakeKeyState final : public platform::KeyState {
+public:
+    bool numLockOn() override
+    {
+        ++asked;
+        return on;
+    }
+    bool on = false;
+    int asked = 0;
+};
+
+// Records what the windows asked to start or open, in order.
+class FakeLauncher final : public platform::ProgramStarter, public platform::AddressOpener {
+public:
+    void start(platform::Tool tool) override { started.push_back(tool); }
+    void open(const std::string &address) override { opened.push_back(address); }
+    std::vector<platform::Tool> started;
+    std::vector<std::string> opened;
+};
+
 class FakeCdDevice final : public platform::CdAudioDevice {
 public:
     explicit FakeCdDevice(platform::CdState state) : m_state(state) {}
@@ -52,9 +81,11 @@ private:
 struct FakeServices {
     FakeClock clock;
     FakeFormats formats;
+    FakeKeyState keyState;
+    FakeLauncher launcher;
     QTemporaryDir folder;
     platform::CdState cdState = platform::CdState::NoDrive;
-    platform::Services services{clock, formats, folder.path().toStdString(),
+    platform::Services services{clock,    formats,  keyState, launcher, launcher, folder.path().toStdString(),
                                 [this] { return std::make_unique<FakeCdDevice>(cdState); }};
 
     QString iniPath() const { return folder.filePath(QStringLiteral("prog.ini")); }

@@ -1,0 +1,28 @@
+// Starting tools and opening addresses with Qt, which does both portably
+// (QProcess::startDetached, QDesktopServices::openUrl).
+#pragma once
+
+#include "platform/Launcher.h"
+
+#include <QStringList>
+
+class QtProgramStarter final : public platform::ProgramStarter {
+public:
+    // Each tool is looked for in `searchFolders`, or on PATH when that is
+    // empty; the first candidate found is started.
+    explicit QtProgramStarter(QStringList searchFolders = defaultSearchFolders());
+
+    void start(platform::Tool tool) override;
+
+    // The candidates for a tool, in the order they are tried.
+    static QStringList candidates(platform::Tool tool);
+    static QStringList defaultSearchFolders();
+
+private:
+    QStringList m_searchFolders;
+};
+
+class QtAddressOpener final : public platform::AddressOpener {
+public:
+    void open(const std::string &address) override;
+};

@@ -1,0 +1,94 @@
+#include "controls/PanelStatusBar.h"
+#include "forms/Unit1.h"
+#include "support/Fakes.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+class TestClock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_services = std::make_unique<FakeServices>();
+        m_window = std::make_unique<TQuillmere>(m_services->services);
+        m_bar = m_window->findChild<PanelStatusBar *>("StatusBar1");
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_services.reset();
+    }
+
+    void emptyBeforeTheFirstTick()
+    {
+        for (int panel : {0, 1, 2, 3})
+            QCOMPARE(m_bar->panelText(panel), QString());
+        QCOMPARE(label("Label4"), QString());
+        QCOMPARE(label("Label5"), QString());
+        auto *timer = m_window->findChild<QTimer *>("Timer1");
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+    }
+
+    // Each text asks for the moment afresh, in the order panel 0, panel 1,
+    // Label4, Label5: with a clock that moves on a second per reading, each
+    // shows a later moment than the one before.
+    void oneTickInOrderAskingAfresh()
+    {
+        m_services->clock.step = std::chrono::seconds(1);
+        m_services->keyState.on = true;
+        m_window->Timer1Timer();
+        QCOMPARE(m_bar->panelText(0), "2027-01-15");
+        QCOMPARE(m_bar->panelText(1), "08:00:01");
+        QCOMPARE(m_bar->panelText(3), "Num Lock");
+        QCOMPARE(label("Label4"), "2027-01-15");
+        QCOMPARE(label("Label5"), "08:00:03");
+        QCOMPARE(m_services->keyState.asked, 1);
+        QCOMPARE(m_bar->panelText(2), QString()); // the pointer's panel is not the timer's
+    }
+
+    void numLockFollowsTheKeyState()
+    {
+        m_services->keyState.on = true;
+        m_window->Timer1Timer();
+        QCOMPARE(m_bar->panelText(3), "Num Lock");
+        m_services->keyState.on = false;
+        m_window->Timer1Timer();
+        QCOMPARE(m_bar->panelText(3), QString());
+    }
+
+    void timerTicksOnItsOwn()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!label("Label5").isEmpty(), 2500);
+        QCOMPARE(label("Label5"), "08:00:00");
+    }
+
+    void pointerPositionOverTheFreeAreaOnly()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QWidget *client = m_window->centralWidget();
+        QTest::mouseMove(client, QPoint(0, 33)); // just below Label1, at the left edge
+        QTRY_COMPARE(m_bar->panelText(2), "0 33");
+        QTest::mouseMove(client, QPoint(120, 57)); // over Explorer
+        QTest::mouseMove(client, QPoint(300, 150)); // over Label7
+        QTest::qWait(50);
+        QCOMPARE(m_bar->panelText(2), "0 33");
+        QTest::mouseMove(client, QPoint(470, 100));
+        QTRY_COMPARE(m_bar->panelText(2), "470 100");
+    }
+
+private:
+    QString label(const char *name) const { return m_window->findChild<QLabel *>(name)->text(); }
+
+    std::unique_ptr<FakeServices> m_services;
+    std::unique_ptr<TQuillmere> m_window;
+    PanelStatusBar *m_bar = nullptr;
+};
+
+QTEST_MAIN(TestClock)
+#include "tst_clock.moc"
