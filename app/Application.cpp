@@ -22,7 +22,13 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    showError(message);
+    // The box opens once the failed handler has returned: a timer whose
+    // handler failed goes on ticking while its box is open.
+    const QString text = errorbox::messageText(message);
+    if (!m_openErrors.contains(text)) {
+        m_openErrors.insert(text);
+        QMetaObject::invokeMethod(this, [this, text] { present(text); }, Qt::QueuedConnection);
+    }
     return false;
 }
 
@@ -32,6 +38,11 @@ void Application::showError(const QString &message)
     if (m_openErrors.contains(text))
         return;
     m_openErrors.insert(text);
+    present(text);
+}
+
+void Application::present(const QString &text)
+{
     if (m_presenter) {
         m_presenter(m_title, text);
     } else {

@@ -1,9 +1,10 @@
 // The application object: the message loop's one place for errors.
 //
-// A handler reports failure by throwing; notify() ends that handler, shows the
-// error's text in the standard error box under the application's title, and
-// the program goes on. While a box is open, the same message is not shown a
-// second time, so an error that repeats every second does not stack boxes.
+// A handler reports failure by throwing; notify() ends that handler and,
+// right after it, shows the error's text in the standard error box under the
+// application's title; the program goes on. While a box is open (or about to
+// open), the same message is not shown a second time, so an error that
+// repeats every second does not stack boxes.
 #pragma once
 
 #include <QApplication>
@@ -26,9 +27,12 @@ public:
 
     QString title() const { return m_title; }
     void setErrorPresenter(ErrorPresenter presenter) { m_presenter = std::move(presenter); }
+    // Shows an error box now, unless the same message is already open.
     void showError(const QString &message);
 
 private:
+    void present(const QString &text);
+
     QString m_title;
     ErrorPresenter m_presenter;
     QSet<QString> m_openErrors;

@@ -25,8 +25,16 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     const auto native = platform::makeNativeServices(qtX11Display());
     QtProgramStarter programs;
     QtAddressOpener addresses;
-    const platform::Services services{native->clock(),    native->formats(),          native->keyState(),
-                                      programs,           addresses,                  native->executableFolder(),
+    const platform::Services services{native->clock(),
+                                      native->formats(),
+                                      native->keyState(),
+                                      programs,
+                                      addresses,
+                                      native->memory(),
+                                      native->disks(),
+                                      native->facts(),
+                                      native->numbers(),
+                                      native->executableFolder(),
                                       [&native] { return native->makeCdDevice(); }};
     WindowSet windows(services);
     windows.main().show();

@@ -9,7 +9,7 @@
 WindowSet::WindowSet(const platform::Services &services)
     : m_main(std::make_unique<TQuillmere>(services)),
       m_time(std::make_unique<TTime>()),
-      m_information(std::make_unique<TInformation>()),
+      m_information(std::make_unique<TInformation>(services)),
       m_about(std::make_unique<TAboutBox>()),
       m_form5(std::make_unique<TForm5>())
 {

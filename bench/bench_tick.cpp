@@ -2,31 +2,19 @@
 // services on Xvfb, the real Num Lock source included; the window is not
 // shown, so painting is left out. Also reports resident memory before and
 // after 100,000 ticks.
+#include "RealServices.h"
 #include "XvfbServer.h"
 #include "forms/Unit1.h"
-#include "platform/NativeServices.h"
-#include "platform/qt/QtLauncher.h"
-#include "platform/qt/X11Display.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
 TQuillmere *g_window = nullptr;
-
-long residentKb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 void BM_Timer1Timer(benchmark::State &state)
 {
@@ -48,14 +36,8 @@ int main(int argc, char **argv)
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
 
-    const auto native = platform::makeNativeServices(qtX11Display());
-    QtProgramStarter programs;
-    QtAddressOpener addresses;
-    QTemporaryDir folder;
-    const platform::Services services{native->clock(), native->formats(), native->keyState(),
-                                      programs,        addresses,         folder.path().toStdString(),
-                                      [&native] { return native->makeCdDevice(); }};
-    TQuillmere window(services);
+    RealServices real;
+    TQuillmere window(real.services);
     g_window = &window;
 
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
+#include "Unit3.h"
 #include "WebLinks.h"
 #include "controls/Glyphs.h"
 #include "controls/WindowBounds.h"
@@ -57,6 +58,7 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     connect(ui->N17, &QAction::triggered, this, &TQuillmere::N17Click);
     connect(ui->Email1, &QAction::triggered, this, &TQuillmere::Email1Click);
     connect(ui->N18, &QAction::triggered, this, &TQuillmere::N18Click);
+    connect(ui->N14, &QAction::triggered, this, &TQuillmere::N14Click);
     for (const auto &link : weblinks::Sites) {
         auto *item = findChild<QAction *>(QString::fromLatin1(link.item.data(), link.item.size()));
         connect(item, &QAction::triggered, this,
@@ -206,6 +208,11 @@ void TQuillmere::Email1Click()
 void TQuillmere::N18Click()
 {
     m_services.addresses.open(std::string(weblinks::DeveloperMail));
+}
+
+void TQuillmere::N14Click()
+{
+    Information->exec();
 }
 
 bool TQuillmere::eventFilter(QObject *watched, QEvent *event)

@@ -46,6 +46,7 @@ public:
     void N17Click();
     void Email1Click();
     void N18Click();
+    void N14Click();
 
     // The settings file this window reads and writes.
     std::string settingsPath() const;

@@ -1,11 +1,22 @@
 #include "Unit3.h"
 #include "ui_Unit3.h"
 
+#include "InformationTexts.h"
 #include "controls/WindowBounds.h"
+
+#include <QTimer>
 
 TInformation *Information = nullptr;
 
-TInformation::TInformation(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TInformation>())
+namespace {
+
+constexpr const char *NtKey = "SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION";
+constexpr const char *Windows95Key = "SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION";
+
+} // namespace
+
+TInformation::TInformation(const platform::Services &services, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TInformation>()), m_services(services)
 {
     Information = this;
     ui->setupUi(this);
@@ -13,10 +24,65 @@ TInformation::TInformation(QWidget *parent) : QDialog(parent), ui(std::make_uniq
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     (new WindowBounds(this))->setOuter(QRect(192, 114, 414, 446));
+    for (QLabel *label : findChildren<QLabel *>())
+        label->adjustSize();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TInformation::Timer1Timer);
+    Timer1->start();
 }
 
 TInformation::~TInformation()
 {
     if (Information == this)
         Information = nullptr;
+}
+
+void TInformation::setValue(QLabel *label, const std::string &text)
+{
+    const QString value = QString::fromStdString(text);
+    if (label->text() == value)
+        return;
+    label->setText(value);
+    label->adjustSize();
+}
+
+void TInformation::Timer1Timer()
+{
+    const platform::MemoryStatus memory = m_services.memory.status();
+    setValue(ui->Label23, infotexts::memoryTotal(memory.totalBytes, m_services.numbers.thousandsSeparator()));
+    setValue(ui->Label24, infotexts::memoryLoad(memory.loadPercent));
+
+    QLabel *const driveLabels[][2] = {{ui->Label17, ui->Label18}, {ui->Label19, ui->Label20}, {ui->Label21, ui->Label22}};
+    for (int i = 0; i < 3; ++i) {
+        setValue(driveLabels[i][0], infotexts::driveSpace(m_services.disks.totalBytes(DriveC + i)));
+        setValue(driveLabels[i][1], infotexts::driveSpace(m_services.disks.freeBytesForUser(DriveC + i)));
+    }
+
+    setValue(ui->Label30, m_services.formats.longTime(m_services.clock.now()));
+    setValue(ui->Label36, m_services.formats.shortDate(m_services.clock.now()));
+    readFacts();
+}
+
+void TInformation::readFacts()
+{
+    const int family = m_services.facts.family();
+    if (family != platform::SystemFacts::NtFamily && family != platform::SystemFacts::Windows95Family) {
+        setValue(ui->Label16, "Данная ОС неизвестна программе");
+        return;
+    }
+    // The key is closed again when this refresh ends, also when a value
+    // throws: a long run holds no more open keys than a short one.
+    const auto key = m_services.facts.openKey(family == platform::SystemFacts::NtFamily ? NtKey : Windows95Key);
+    if (!key)
+        return;
+    setValue(ui->Label16, key->readString("RegisteredOwner"));
+    setValue(ui->Label25, key->readString("CurrentVersion"));
+    setValue(ui->Label26, key->readString("CurrentBuildNumber"));
+    setValue(ui->Label27, key->readString("Productid"));
+    setValue(ui->Label32, key->readString("RegisteredOrganization"));
+    setValue(ui->Label34, key->readString("PathName"));
+    setValue(ui->Label38, key->readString("ProductName"));
 }

@@ -1,5 +1,9 @@
-// The system information window: drives, memory and system facts, shown modally.
+// The system information window: drives, memory, system facts, time and
+// date, refreshed by its own one-second Timer1 from the moment it is made,
+// whether it is shown or not. The main window shows it modally.
 #pragma once
+
+#include "platform/Services.h"
 
 #include <QDialog>
 
@@ -8,16 +12,27 @@
 namespace Ui {
 class TInformation;
 }
+class QLabel;
+class QTimer;
 
 class TInformation : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TInformation(QWidget *parent = nullptr);
+    static constexpr int DriveC = 3;
+
+    explicit TInformation(const platform::Services &services, QWidget *parent = nullptr);
     ~TInformation() override;
 
+    void Timer1Timer();
+
 private:
+    void setValue(QLabel *label, const std::string &text);
+    void readFacts();
+
     std::unique_ptr<Ui::TInformation> ui;
+    const platform::Services &m_services;
+    QTimer *Timer1 = nullptr;
 };
 
 extern TInformation *Information;

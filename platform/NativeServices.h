@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DateTimeFormat.h"
 #include "KeyState.h"
+#include "SystemInfo.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ public:
     virtual Clock &clock() = 0;
     virtual DateTimeFormat &formats() = 0;
     virtual KeyState &keyState() = 0;
+    virtual MemoryInfo &memory() = 0;
+    virtual DiskSpace &disks() = 0;
+    virtual SystemFacts &facts() = 0;
+    virtual NumberFormat &numbers() = 0;
     virtual std::string executableFolder() const = 0;
     virtual std::unique_ptr<CdAudioDevice> makeCdDevice() const = 0;
 };

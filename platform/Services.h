@@ -7,6 +7,7 @@
 #include "DateTimeFormat.h"
 #include "KeyState.h"
 #include "Launcher.h"
+#include "SystemInfo.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,10 @@ struct Services {
     KeyState &keyState;
     ProgramStarter &programs;
     AddressOpener &addresses;
+    MemoryInfo &memory;
+    DiskSpace &disks;
+    SystemFacts &facts;
+    const NumberFormat &numbers;
     // The folder that holds prog.ini: the executable's own folder.
     std::string settingsFolder;
     // Makes the CD audio device; called once, on the player's worker thread.

@@ -8,21 +8,36 @@ packages="
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libcdio-dev libbenchmark-dev libx11-dev
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
-    xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3
+    xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3 locales
 "
-
-missing=""
-for p in $packages; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
-done
-[ -z "$missing" ] && exit 0
+# Locales whose number and date formats the tests check.
+locales="en_US.UTF-8 ru_RU.UTF-8 de_DE.UTF-8"
 
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
 else
     as_root="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$as_root apt-get update -q
-# shellcheck disable=SC2086
-$as_root apt-get install -y -q --no-install-recommends $missing
+
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    $as_root apt-get update -q
+    # shellcheck disable=SC2086
+    $as_root apt-get install -y -q --no-install-recommends $missing
+fi
+
+generate=""
+for l in $locales; do
+    short=$(echo "$l" | sed 's/UTF-8/utf8/')
+    locale -a | grep -qx "$short" || generate="$generate $l"
+done
+if [ -n "$generate" ]; then
+    for l in $generate; do
+        $as_root sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    done
+    $as_root locale-gen
+fi

@@ -72,7 +72,7 @@ private slots:
         timer.start(1);
         QTRY_VERIFY(handled >= 3);
         timer.stop();
-        QCOMPARE(shown, QStringList{app->title() + "|Unable to write to /x/prog.ini."});
+        QTRY_COMPARE(shown, QStringList{app->title() + "|Unable to write to /x/prog.ini."});
     }
 
     // The real box: a stop icon, one OK button, the title and the text; the

@@ -144,8 +144,9 @@ private slots:
         QTemporaryDir empty;
         QtProgramStarter starter({empty.path()});
         FakeServices s;
-        const platform::Services services{s.clock, s.formats, s.keyState, starter, s.launcher,
-                                          s.folder.path().toStdString(), s.services.makeCdDevice};
+        const platform::Services services{s.clock,  s.formats, s.keyState, starter,   s.launcher,
+                                          s.memory, s.disks,   s.facts,    s.numbers, s.folder.path().toStdString(),
+                                          s.services.makeCdDevice};
         TQuillmere window(services);
         window.findChild<QTimer *>("Timer1")->stop(); // nothing else may change the picture
         window.show();

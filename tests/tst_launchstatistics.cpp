@@ -164,7 +164,7 @@ private slots:
 
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        QCOMPARE(m_errors, QStringList{"Unable to write to " + s.iniPath() + "."});
+        QTRY_COMPARE(m_errors, QStringList{"Unable to write to " + s.iniPath() + "."});
 
         QVERIFY(QDir(s.folder.path()).rmdir("prog.ini"));
         QVERIFY(w.close());

@@ -3,6 +3,7 @@
 #include "CdioAudioDevice.h"
 #include "LedKeyState.h"
 #include "PosixDateTimeFormat.h"
+#include "PosixSystemInfo.h"
 #include "X11KeyState.h"
 #include "platform/ExecutablePath.h"
 
@@ -22,6 +23,10 @@ public:
     Clock &clock() override { return m_clock; }
     DateTimeFormat &formats() override { return m_formats; }
     KeyState &keyState() override { return *m_keyState; }
+    MemoryInfo &memory() override { return m_memory; }
+    DiskSpace &disks() override { return m_disks; }
+    SystemFacts &facts() override { return m_facts; }
+    NumberFormat &numbers() override { return m_numbers; }
     std::string executableFolder() const override { return platform::executableFolder(); }
     std::unique_ptr<CdAudioDevice> makeCdDevice() const override { return std::make_unique<CdioAudioDevice>(); }
 
@@ -29,6 +34,10 @@ private:
     SystemClock m_clock;
     PosixDateTimeFormat m_formats;
     std::unique_ptr<KeyState> m_keyState;
+    ProcMemoryInfo m_memory;
+    StatvfsDiskSpace m_disks;
+    PosixSystemFacts m_facts;
+    PosixNumberFormat m_numbers;
 };
 
 } // namespace

@@ -189,6 +189,24 @@ class EndToEnd(unittest.TestCase):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
+    def test_information_window_from_the_menu(self):
+        p = self.start()
+        time.sleep(1.5)  # the values are refreshed once a second from start-up
+        x("xdotool", "windowactivate", "--sync", p.window)
+        x("xdotool", "mousemove", "--window", p.window, "40", "8", "click", "1")  # "Главное меню"
+        time.sleep(0.5)
+        x("xdotool", "key", "Up", "Return")  # its last item: the information window
+        info = wait_for(lambda: windows("Information"), what="the information window")[0]
+        time.sleep(0.5)
+        x("import", "-window", info, os.path.join(ARTIFACTS, "information-window.png"))
+        left, top, _, _ = frame_geometry(info)
+        self.assertEqual((left, top), (192, 114))
+        x("wmctrl", "-i", "-c", info)
+        wait_for(lambda: not windows("Information"), what="the information window to close")
+        self.assertIsNone(p.proc.poll())
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+
     def test_write_failure_keeps_the_program_running(self):
         p = self.start()
         os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails

@@ -6,10 +6,12 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/Services.h"
+#include "platform/SystemInfo.h"
 
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +66,75 @@ public:
     std::vector<std::string> opened;
 };
 
+class FakeMemory final : public platform::MemoryInfo {
+public:
+    platform::MemoryStatus status() override { return value; }
+    platform::MemoryStatus value{37, 536203264};
+};
+
+// Drives by number; a missing entry is a missing drive.
+class FakeDisks final : public platform::DiskSpace {
+public:
+    std::int64_t totalBytes(int drive) override { return find(drive, true); }
+    std::int64_t freeBytesForUser(int drive) override { return find(drive, false); }
+    std::map<int, std::pair<std::int64_t, std::int64_t>> drives{{3, {10'737'418'240, 5'368'709'120}}};
+
+private:
+    std::int64_t find(int drive, bool total) const
+    {
+        const auto it = drives.find(drive);
+        return it == drives.end() ? -1 : (total ? it->second.first : it->second.second);
+    }
+};
+
+class FakeFactsKey final : public platform::FactsKey {
+public:
+    explicit FakeFactsKey(std::map<std::string, std::string> values, std::string wrongType)
+        : m_values(std::move(values)), m_wrongType(std::move(wrongType))
+    {
+    }
+    std::string readString(const std::string &name) override
+    {
+        if (name == m_wrongType)
+            throw platform::FactsError("Invalid data type for '" + name + "'");
+        const auto it = m_values.find(name);
+        return it == m_values.end() ? std::string() : it->second;
+    }
+
+private:
+    std::map<std::string, std::string> m_values;
+    std::string m_wrongType;
+};
+
+class FakeFacts final : public platform::SystemFacts {
+public:
+    int family() override { return familyValue; }
+    std::unique_ptr<platform::FactsKey> openKey(const std::string &path) override
+    {
+        opened.push_back(path);
+        if (!keyOpens)
+            return nullptr;
+        return std::make_unique<FakeFactsKey>(values, wrongType);
+    }
+    int familyValue = NtFamily;
+    bool keyOpens = true;
+    std::string wrongType; // a value name that reads as the wrong type
+    std::map<std::string, std::string> values{{"RegisteredOwner", "Ada"},
+                                              {"CurrentVersion", "6.1"},
+                                              {"CurrentBuildNumber", "7601"},
+                                              {"Productid", "00371-OEM"},
+                                              {"RegisteredOrganization", "Org"},
+                                              {"PathName", "C:\\WINDOWS"},
+                                              {"ProductName", "Windows 7"}};
+    std::vector<std::string> opened;
+};
+
+class FakeNumbers final : public platform::NumberFormat {
+public:
+    std::string thousandsSeparator() const override { return separator; }
+    std::string separator = ",";
+};
+
 class FakeCdDevice final : public platform::CdAudioDevice {
 public:
     explicit FakeCdDevice(platform::CdState state) : m_state(state) {}
@@ -83,9 +154,15 @@ struct FakeServices {
     FakeFormats formats;
     FakeKeyState keyState;
     FakeLauncher launcher;
+    FakeMemory memory;
+    FakeDisks disks;
+    FakeFacts facts;
+    FakeNumbers numbers;
     QTemporaryDir folder;
     platform::CdState cdState = platform::CdState::NoDrive;
-    platform::Services services{clock,    formats,  keyState, launcher, launcher, folder.path().toStdString(),
+    platform::Services services{clock,   formats, keyState, launcher,
+                                launcher, memory, disks,    facts,
+                                numbers, folder.path().toStdString(),
                                 [this] { return std::make_unique<FakeCdDevice>(cdState); }};
 
     QString iniPath() const { return folder.filePath(QStringLiteral("prog.ini")); }

@@ -1,0 +1,44 @@
+// The program's real services, assembled as the start-up routine does, for
+// benchmarks that call handlers directly; prog.ini goes to a temporary folder.
+#pragma once
+
+#include "platform/NativeServices.h"
+#include "platform/Services.h"
+#include "platform/qt/QtLauncher.h"
+#include "platform/qt/X11Display.h"
+
+#include <QTemporaryDir>
+
+#include <dirent.h>
+#include <fstream>
+#include <unistd.h>
+
+struct RealServices {
+    std::unique_ptr<platform::NativeServices> native = platform::makeNativeServices(qtX11Display());
+    QtProgramStarter programs;
+    QtAddressOpener addresses;
+    QTemporaryDir folder;
+    platform::Services services{native->clock(),   native->formats(), native->keyState(),
+                                programs,          addresses,         native->memory(),
+                                native->disks(),   native->facts(),   native->numbers(),
+                                folder.path().toStdString(), [this] { return native->makeCdDevice(); }};
+};
+
+inline long residentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+inline int openDescriptors()
+{
+    int count = 0;
+    if (DIR *dir = opendir("/proc/self/fd")) {
+        while (readdir(dir))
+            ++count;
+        closedir(dir);
+    }
+    return count - 3; // ".", ".." and the folder itself
+}
