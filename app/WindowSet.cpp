@@ -8,9 +8,9 @@
 
 WindowSet::WindowSet(const platform::Services &services)
     : m_main(std::make_unique<TQuillmere>(services)),
-      m_time(std::make_unique<TTime>()),
+      m_time(std::make_unique<TTime>(services)),
       m_information(std::make_unique<TInformation>(services)),
-      m_about(std::make_unique<TAboutBox>()),
+      m_about(std::make_unique<TAboutBox>(services)),
       m_form5(std::make_unique<TForm5>())
 {
 }

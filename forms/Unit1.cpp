@@ -1,7 +1,9 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
+#include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
 #include "WebLinks.h"
 #include "controls/Glyphs.h"
 #include "controls/WindowBounds.h"
@@ -59,6 +61,9 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     connect(ui->Email1, &QAction::triggered, this, &TQuillmere::Email1Click);
     connect(ui->N18, &QAction::triggered, this, &TQuillmere::N18Click);
     connect(ui->N14, &QAction::triggered, this, &TQuillmere::N14Click);
+    connect(ui->N2, &QAction::triggered, this, &TQuillmere::N2Click);
+    connect(ui->N7, &QAction::triggered, this, &TQuillmere::N7Click);
+    connect(ui->N19, &QAction::triggered, this, &TQuillmere::N19Click);
     for (const auto &link : weblinks::Sites) {
         auto *item = findChild<QAction *>(QString::fromLatin1(link.item.data(), link.item.size()));
         connect(item, &QAction::triggered, this,
@@ -213,6 +218,21 @@ void TQuillmere::N18Click()
 void TQuillmere::N14Click()
 {
     Information->exec();
+}
+
+void TQuillmere::N2Click()
+{
+    AboutBox->exec();
+}
+
+void TQuillmere::N7Click()
+{
+    Time->exec();
+}
+
+void TQuillmere::N19Click()
+{
+    Time->exec();
 }
 
 bool TQuillmere::eventFilter(QObject *watched, QEvent *event)

@@ -47,6 +47,9 @@ public:
     void Email1Click();
     void N18Click();
     void N14Click();
+    void N2Click();
+    void N7Click();
+    void N19Click();
 
     // The settings file this window reads and writes.
     std::string settingsPath() const;

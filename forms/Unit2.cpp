@@ -1,18 +1,38 @@
 #include "Unit2.h"
 #include "ui_Unit2.h"
 
-#include "controls/WindowBounds.h"
+#include <QDateTime>
+#include <QVBoxLayout>
 
 TTime *Time = nullptr;
 
-TTime::TTime(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TTime>())
+namespace {
+
+QDate localDate(platform::TimePoint moment)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count();
+    return QDateTime::fromSecsSinceEpoch(seconds).date();
+}
+
+} // namespace
+
+TTime::TTime(const platform::Services &services, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TTime>())
 {
     Time = this;
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    (new WindowBounds(this))->setOuter(QRect(192, 114, 328, 154));
+
+    // The window fits its one control, which follows the window when the
+    // user resizes or maximises it.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ui->Calendar1);
+    resize(ui->Calendar1->size());
+    move(192, 114);
+
+    ui->Calendar1->setDate(localDate(services.clock.now()));
 }
 
 TTime::~TTime()

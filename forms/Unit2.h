@@ -1,5 +1,9 @@
-// The calendar window: a one-month calendar, shown modally from the menus.
+// The calendar window: one month, the one of the day the program started,
+// with that day chosen. Shown modally from the menus; closing it hides it and
+// keeps the day chosen.
 #pragma once
+
+#include "platform/Services.h"
 
 #include <QDialog>
 
@@ -13,7 +17,7 @@ class TTime : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TTime(QWidget *parent = nullptr);
+    explicit TTime(const platform::Services &services, QWidget *parent = nullptr);
     ~TTime() override;
 
 private:

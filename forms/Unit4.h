@@ -1,7 +1,13 @@
-// The About window: the program, its version and its developer, shown modally.
+// The About window: the program, its version, its developer and picture,
+// and the operating system's name and owner, read each time it is opened.
+// Shown modally; centred on the primary screen the first time, then opened
+// where it was left.
 #pragma once
 
+#include "platform/Services.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -13,11 +19,24 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit TAboutBox(const platform::Services &services, QWidget *parent = nullptr);
     ~TAboutBox() override;
 
+    void FormActivate();
+    void OKButtonClick();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void centreOnScreen();
+
     std::unique_ptr<Ui::TAboutBox> ui;
+    const platform::Services &m_services;
+    bool m_opening = false;   // shown, and not yet activated since
+    bool m_placed = false;    // shown before: opens where it was left
+    QElapsedTimer m_firstShown; // the frame is known only shortly after
 };
 
 extern TAboutBox *AboutBox;

@@ -207,6 +207,33 @@ class EndToEnd(unittest.TestCase):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
+    def test_calendar_and_about_windows_from_the_menus(self):
+        p = self.start()
+        x("xdotool", "windowactivate", "--sync", p.window)
+        # The pop-up menu's last item is the calendar.
+        x("xdotool", "mousemove", "--window", p.window, "470", "150", "click", "3")
+        time.sleep(0.5)
+        x("xdotool", "key", "Up", "Return")
+        calendar = wait_for(lambda: windows("Time"), what="the calendar window")[0]
+        time.sleep(0.5)
+        x("import", "-window", calendar, os.path.join(ARTIFACTS, "calendar-window.png"))
+        self.assertEqual(frame_geometry(calendar)[:2], (192, 114))
+        x("wmctrl", "-i", "-c", calendar)
+        wait_for(lambda: not windows("Time"), what="the calendar to close")
+
+        x("xdotool", "mousemove", "--window", p.window, "100", "8", "click", "1")  # "О программе ..."
+        about = wait_for(lambda: windows("About"), what="the About window")[0]
+        time.sleep(0.5)
+        x("import", "-window", about, os.path.join(ARTIFACTS, "about-window.png"))
+        left, top, width, height = frame_geometry(about)
+        self.assertLess(abs(left + width / 2 - 640), 4)  # centred on the 1280 x 1024 screen
+        self.assertLess(abs(top + height / 2 - 512), 4)
+        x("xdotool", "key", "Return")  # OK is the default button
+        wait_for(lambda: not windows("About"), what="the About window to close")
+        self.assertIsNone(p.proc.poll())
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+
     def test_write_failure_keeps_the_program_running(self):
         p = self.start()
         os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails
