@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "WebLinks.h"
 #include "controls/Glyphs.h"
 #include "controls/WindowBounds.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -64,6 +66,10 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     connect(ui->N2, &QAction::triggered, this, &TQuillmere::N2Click);
     connect(ui->N7, &QAction::triggered, this, &TQuillmere::N7Click);
     connect(ui->N19, &QAction::triggered, this, &TQuillmere::N19Click);
+    connect(ui->N6, &QAction::triggered, this, &TQuillmere::N6Click);
+    connect(ui->N15, &QAction::triggered, this, &TQuillmere::N15Click);
+    connect(ui->N13, &QAction::triggered, this, &TQuillmere::N13Click);
+    connect(ui->N16, &QAction::triggered, this, &TQuillmere::N16Click);
     for (const auto &link : weblinks::Sites) {
         auto *item = findChild<QAction *>(QString::fromLatin1(link.item.data(), link.item.size()));
         connect(item, &QAction::triggered, this,
@@ -73,6 +79,15 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     // Pointer movements over the free area of the client area.
     ui->ClientArea->setMouseTracking(true);
     ui->ClientArea->installEventFilter(this);
+
+    // The menu bar and status bar keep the system colour when the window
+    // is recoloured: their background colour is set as their own.
+    for (QWidget *bar : {static_cast<QWidget *>(ui->MainMenu1), static_cast<QWidget *>(ui->StatusBar1)}) {
+        QPalette own = bar->palette();
+        own.setColor(QPalette::Window, own.color(QPalette::Window));
+        bar->setPalette(own);
+        bar->setAutoFillBackground(true);
+    }
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -233,6 +248,49 @@ void TQuillmere::N7Click()
 void TQuillmere::N19Click()
 {
     Time->exec();
+}
+
+void TQuillmere::N6Click()
+{
+    showLanguageWindow();
+}
+
+void TQuillmere::N15Click()
+{
+    showLanguageWindow();
+}
+
+void TQuillmere::showLanguageWindow()
+{
+    Form5->show();
+    Form5->raise();
+    Form5->activateWindow();
+}
+
+void TQuillmere::N13Click()
+{
+    chooseColour();
+}
+
+void TQuillmere::N16Click()
+{
+    chooseColour();
+}
+
+void TQuillmere::chooseColour()
+{
+    const QColor chosen = QColorDialog::getColor(m_colour, this);
+    if (!chosen.isValid())
+        return; // cancelled
+    m_colour = chosen;
+    // The window's background, and with it every label and the About panel,
+    // which show their window through; buttons and bars keep their own.
+    for (QWidget *window : {static_cast<QWidget *>(Quillmere), static_cast<QWidget *>(Information),
+                            static_cast<QWidget *>(Time), static_cast<QWidget *>(AboutBox)}) {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, chosen);
+        window->setPalette(palette);
+    }
 }
 
 bool TQuillmere::eventFilter(QObject *watched, QEvent *event)

@@ -9,6 +9,7 @@
 
 #include "platform/Services.h"
 
+#include <QColor>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -50,6 +51,10 @@ public:
     void N2Click();
     void N7Click();
     void N19Click();
+    void N6Click();
+    void N15Click();
+    void N13Click();
+    void N16Click();
 
     // The settings file this window reads and writes.
     std::string settingsPath() const;
@@ -63,11 +68,14 @@ protected:
 
 private:
     void markDefaultButtons(QWidget *focused);
+    void showLanguageWindow();
+    void chooseColour();
 
     std::unique_ptr<Ui::TQuillmere> ui;
     const platform::Services &m_services;
     QMenu *PopupMenu1 = nullptr;
     QTimer *Timer1 = nullptr;
+    QColor m_colour = Qt::black; // the colour chooser's current colour
     WindowBounds *m_bounds = nullptr;
     CdAudioController *m_cd = nullptr;
     QMetaObject::Connection m_focusWatch;

@@ -1,9 +1,28 @@
 #include "Unit5.h"
 #include "ui_Unit5.h"
 
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit4.h"
 #include "controls/WindowBounds.h"
+#include "texts/ApplyLanguage.h"
 
 TForm5 *Form5 = nullptr;
+
+namespace {
+
+QWidget *windowOf(texts::Window window)
+{
+    switch (window) {
+    case texts::Window::Quillmere: return Quillmere;
+    case texts::Window::Information: return Information;
+    case texts::Window::AboutBox: return AboutBox;
+    case texts::Window::Form5: return Form5;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm5>())
 {
@@ -13,10 +32,28 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     (new WindowBounds(this))->setOuter(QRect(130, 114, 395, 156));
+    connect(ui->SP1, &QPushButton::clicked, this, &TForm5::SP1Click);
+    connect(ui->SP2, &QPushButton::clicked, this, &TForm5::SP2Click);
+    connect(ui->SP3, &QPushButton::clicked, this, &TForm5::SP3Click);
 }
 
 TForm5::~TForm5()
 {
     if (Form5 == this)
         Form5 = nullptr;
+}
+
+void TForm5::SP1Click()
+{
+    texts::applyLanguage(texts::Language::Russian, windowOf);
+}
+
+void TForm5::SP2Click()
+{
+    texts::applyLanguage(texts::Language::English, windowOf);
+}
+
+void TForm5::SP3Click()
+{
+    texts::applyLanguage(texts::Language::German, windowOf);
 }

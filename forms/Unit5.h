@@ -1,4 +1,6 @@
-// The language window: three buttons that switch the interface language; shown modelessly.
+// The language window: three buttons that write the Russian, English or
+// German texts into the main, information, About and language windows.
+// Shown modelessly beside the main window.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +17,10 @@ class TForm5 : public QDialog {
 public:
     explicit TForm5(QWidget *parent = nullptr);
     ~TForm5() override;
+
+    void SP1Click();
+    void SP2Click();
+    void SP3Click();
 
 private:
     std::unique_ptr<Ui::TForm5> ui;

@@ -60,6 +60,13 @@ def frame_geometry(win):
             get("Width") + left + right, get("Height") + top + bottom)
 
 
+def pixel(path, px, py):
+    out = subprocess.run(["convert", path, "-format", "%%[fx:int(255*p{%d,%d}.r)],%%[fx:int(255*p{%d,%d}.g)],"
+                          "%%[fx:int(255*p{%d,%d}.b)]" % (px, py, px, py, px, py), "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return tuple(int(v) for v in out.split(","))
+
+
 def read_ini(path):
     sections, current = {}, None
     with open(path, encoding="utf-8") as f:
@@ -231,6 +238,47 @@ class EndToEnd(unittest.TestCase):
         x("xdotool", "key", "Return")  # OK is the default button
         wait_for(lambda: not windows("About"), what="the About window to close")
         self.assertIsNone(p.proc.poll())
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+
+    def test_german_and_red_through_the_menus(self):
+        p = self.start()
+
+        def main_menu(*keys):
+            x("xdotool", "windowactivate", "--sync", p.window)
+            x("xdotool", "mousemove", "--window", p.window, "40", "8", "click", "1")  # the first menu
+            time.sleep(0.5)
+            x("xdotool", "key", *keys)
+
+        main_menu("Down", "Return")  # the language window
+        select = wait_for(lambda: windows("Select"), what="the language window")[0]
+        time.sleep(0.3)
+        x("xdotool", "mousemove", "--window", select, "190", "99", "click", "1")  # SP3: German
+        time.sleep(0.3)
+        x("import", "-window", select, os.path.join(ARTIFACTS, "language-window-german.png"))
+        x("wmctrl", "-i", "-c", select)
+
+        main_menu("Down", "Down", "Down", "Return")  # the colour chooser
+        chooser = wait_for(lambda: windows("Select Color"), what="the colour chooser")[0]
+        time.sleep(0.3)
+        x("xdotool", "key", "alt+h", "ctrl+a")
+        x("xdotool", "type", "#ff0000")
+        x("xdotool", "key", "Return")
+        wait_for(lambda: chooser not in windows("Select Color"), what="the chooser to close")
+        time.sleep(0.5)
+
+        shot = os.path.join(ARTIFACTS, "main-window-german-red.png")
+        x("import", "-window", p.window, shot)
+        self.assertEqual(pixel(shot, 480, 235), (255, 0, 0))  # the free client area
+
+        main_menu("Up", "Return")  # the information window
+        info = wait_for(lambda: windows("Information"), what="the information window")[0]
+        time.sleep(1.2)
+        shot = os.path.join(ARTIFACTS, "information-window-german-red.png")
+        x("import", "-window", info, shot)
+        self.assertEqual(pixel(shot, 400, 430), (255, 0, 0))
+        x("wmctrl", "-i", "-c", info)
+        wait_for(lambda: not windows("Information"), what="the information window to close")
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
