@@ -156,6 +156,10 @@ std::vector<std::string> driveMountPoints(const std::vector<Mount> &mounts)
             continue;
         if (std::find(devicesTaken.begin(), devicesTaken.end(), m.device) != devicesTaken.end())
             continue;
+        // A second filesystem mounted over the same folder hides the first:
+        // the folder stands for one drive only.
+        if (std::find(drives.begin(), drives.end(), m.mountPoint) != drives.end())
+            continue;
         devicesTaken.push_back(m.device);
         drives[next++] = m.mountPoint;
     }

@@ -36,7 +36,8 @@ std::vector<Mount> parseMountTable(std::string_view text);
 
 // The mount points standing in for drives C, D and E: the root filesystem,
 // then the next distinct local disk filesystems (a device under /dev that is
-// not a loop device), one per device, in mount-table order. Missing drives
+// not a loop device), one per device and one per folder, in mount-table
+// order. Missing drives
 // are empty texts.
 std::vector<std::string> driveMountPoints(const std::vector<Mount> &mounts);
 

@@ -4,7 +4,7 @@
 set -eu
 
 packages="
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libcdio-dev libbenchmark-dev libx11-dev
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds and runs every test: the Qt Test suites
 # offscreen, the same suites built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the end-to-end tests on Xvfb.
+# UndefinedBehaviorSanitizer, the end-to-end tests on Xvfb, and every fuzz
+# target for 30 seconds.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,3 +19,5 @@ ctest --preset dev
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+
+scripts/fuzz.sh 30

@@ -55,6 +55,11 @@ private slots:
                           "/dev/nvme0n1p1 /data xfs rw 0 0\n"
                           "/dev/sdc1 /third ext4 rw 0 0\n")
             << QStringList{"/", "/media/My Disk", "/data"};
+        QTest::newRow("two disks mounted over one folder") << QByteArray("/dev/sda1 / ext4 rw 0 0\n"
+                                                                    "/dev/sdb1 /media/x vfat rw 0 0\n"
+                                                                    "/dev/sdc1 /media/x ext4 rw 0 0\n"
+                                                                    "/dev/sdd1 /data ext4 rw 0 0\n")
+                                                          << QStringList{"/", "/media/x", "/data"};
         QTest::newRow("empty table") << QByteArray() << QStringList{"/", "", ""};
         QTest::newRow("junk") << QByteArray("\0\0 /x\n\xff\n", 9) << QStringList{"/", "", ""};
     }
