@@ -20,18 +20,18 @@ bool sameKey(std::string a, std::string b)
     return upper(std::move(a)) == upper(std::move(b));
 }
 
-std::string osRelease(const char *field)
+std::string osRelease(const std::string &root, const char *field)
 {
     std::string text;
-    if (readWholeFile("/etc/os-release", text) != ReadStatus::Ok
-        && readWholeFile("/usr/lib/os-release", text) != ReadStatus::Ok)
+    if (readWholeFile(root + "/etc/os-release", text) != ReadStatus::Ok
+        && readWholeFile(root + "/usr/lib/os-release", text) != ReadStatus::Ok)
         return {};
     const auto values = parseOsRelease(text);
     const auto it = values.find(field);
     return it == values.end() ? std::string() : it->second;
 }
 
-std::string firstLine(const char *path)
+std::string firstLine(const std::string &path)
 {
     std::string text;
     if (readWholeFile(path, text) != ReadStatus::Ok)
@@ -61,22 +61,27 @@ std::string ownerName()
 
 class PosixFactsKey final : public FactsKey {
 public:
+    explicit PosixFactsKey(std::string root) : m_root(std::move(root)) {}
+
     std::string readString(const std::string &name) override
     {
         if (sameKey(name, "ProductName"))
-            return osRelease("PRETTY_NAME");
+            return osRelease(m_root, "PRETTY_NAME");
         if (sameKey(name, "CurrentVersion"))
-            return osRelease("VERSION_ID");
+            return osRelease(m_root, "VERSION_ID");
         if (sameKey(name, "CurrentBuildNumber"))
             return kernelRelease();
         if (sameKey(name, "Productid"))
-            return firstLine("/etc/machine-id");
+            return firstLine(m_root + "/etc/machine-id");
         if (sameKey(name, "RegisteredOwner"))
             return ownerName();
         if (sameKey(name, "PathName"))
             return "/";
         return {}; // RegisteredOrganization and any other name: no such value
     }
+
+private:
+    std::string m_root;
 };
 
 } // namespace
@@ -85,7 +90,7 @@ std::unique_ptr<FactsKey> PosixSystemFacts::openKey(const std::string &path)
 {
     if (sameKey(path, "SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION")
         || sameKey(path, "SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION"))
-        return std::make_unique<PosixFactsKey>();
+        return std::make_unique<PosixFactsKey>(m_root);
     return nullptr;
 }
 

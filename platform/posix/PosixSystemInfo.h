@@ -42,8 +42,14 @@ private:
 // that is missing gives an empty value, never an error.
 class PosixSystemFacts final : public SystemFacts {
 public:
+    // `rootFolder` is prefixed to the system's files (tests use a folder of
+    // their own).
+    explicit PosixSystemFacts(std::string rootFolder = "") : m_root(std::move(rootFolder)) {}
     int family() override { return NtFamily; }
     std::unique_ptr<FactsKey> openKey(const std::string &path) override;
+
+private:
+    std::string m_root;
 };
 
 class PosixNumberFormat final : public NumberFormat {

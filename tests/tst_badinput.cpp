@@ -1,0 +1,169 @@
+// Bad input from outside: prog.ini files that are huge, binary, have
+// enormous values or the wrong line ends; a folder name with Cyrillic letters
+// and blanks; missing system files. The program starts, shows what it can
+// and goes on.
+#include "app/Application.h"
+#include "forms/Unit1.h"
+#include "forms/Unit3.h"
+#include "platform/posix/PosixSystemInfo.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestBadInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_errors.clear();
+        static_cast<Application *>(qApp)->setErrorPresenter(
+            [this](const QString &, const QString &text) { m_errors << text; });
+    }
+
+    void settingsFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QByteArray>("kept"); // old bytes that must still lead the file
+        const QRect designed = TQuillmere::DesignedBounds;
+
+        QByteArray huge;
+        huge.reserve(50 * 1024 * 1024 + 100);
+        const QByteArray line = "[Section]\nKey=" + QByteArray(100, 'v') + "\n";
+        while (huge.size() < 50 * 1024 * 1024)
+            huge += line;
+        huge += "[START]\nCountStart=9\n";
+        QTest::newRow("50 MB") << huge << "10" << designed << huge.left(huge.indexOf("[START]"));
+
+        QByteArray garbage(65536, '\0');
+        for (char &c : garbage)
+            c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+        QTest::newRow("binary garbage") << garbage << "1" << designed << garbage;
+
+        const QByteArray longValue(100000, '7');
+        QTest::newRow("100,000-character values")
+            << "[START]\nCountStart=" + longValue + "\nLastDate=" + longValue + "\n[Quillmere]\nWidth=" + longValue
+                   + "\nTop=5\n"
+            << "1" << QRect(designed.left(), 5, designed.width(), designed.height()) << QByteArray("[START]\n");
+
+        const QByteArray crOnly = "[START]\rCountStart=41\r[Quillmere]\rTop=5\r";
+        QTest::newRow("CR line ends only") << crOnly << "1" << designed << crOnly;
+    }
+
+    // Whatever the file, the window opens with what it can read, and closing
+    // stores the new values without losing the bytes that were there.
+    void settingsFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        QFETCH(QRect, bounds);
+        QFETCH(QByteArray, kept);
+        FakeServices s;
+        put(s.iniPath(), file);
+        {
+            TQuillmere window(s.services);
+            QCOMPARE(window.findChild<QLabel *>("Label7")->text(), shown);
+            QCOMPARE(window.outerBounds(), bounds);
+            QVERIFY(window.close());
+        }
+        QVERIFY(m_errors.isEmpty());
+        const QByteArray after = contents(s.iniPath());
+        QVERIFY(after.contains("CountStart=" + shown.toLatin1() + "\n"));
+        QVERIFY(after.startsWith(kept));
+    }
+
+    void folderWithCyrillicLettersAndBlanks()
+    {
+        FakeServices s;
+        const QString folder = s.folder.filePath("Мои программы/Quill mere");
+        QVERIFY(QDir().mkpath(folder));
+        const platform::Services services{s.clock,  s.formats, s.keyState, s.launcher, s.launcher,
+                                          s.memory, s.disks,   s.facts,    s.numbers,  folder.toStdString(),
+                                          s.services.makeCdDevice};
+        for (const char *count : {"1", "2"}) {
+            TQuillmere window(services);
+            QCOMPARE(window.findChild<QLabel *>("Label7")->text(), count);
+            QVERIFY(window.close());
+        }
+        QVERIFY(contents(folder + "/prog.ini").startsWith("[START]\nCountStart=2\n"));
+    }
+
+    void missingSystemFiles()
+    {
+        QTemporaryDir empty;
+        platform::PosixSystemFacts facts(empty.path().toStdString());
+        const auto key = facts.openKey("SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION");
+        QCOMPARE(key->readString("ProductName"), "");
+        QCOMPARE(key->readString("CurrentVersion"), "");
+        QCOMPARE(key->readString("Productid"), "");
+
+        platform::ProcMemoryInfo memory(empty.filePath("meminfo").toStdString());
+        QCOMPARE(memory.status().totalBytes, 0u);
+
+        // The window shows what it can, and no error box.
+        FakeServices s;
+        const platform::Services services{s.clock,  s.formats, s.keyState, s.launcher, s.launcher,
+                                          memory,   s.disks,   facts,      s.numbers,  s.folder.path().toStdString(),
+                                          s.services.makeCdDevice};
+        TInformation window(services);
+        window.Timer1Timer();
+        QCOMPARE(window.findChild<QLabel *>("Label23")->text(), " KB");
+        QCOMPARE(window.findChild<QLabel *>("Label24")->text(), "0 %");
+        QCOMPARE(window.findChild<QLabel *>("Label38")->text(), "");
+        QCOMPARE(window.findChild<QLabel *>("Label34")->text(), "/");
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void mountTableWithThousandsOfEntries()
+    {
+        QTemporaryDir folder;
+        QByteArray table = "/dev/root / ext4 rw 0 0\n";
+        for (int i = 0; i < 5000; ++i)
+            table += QByteArray("tmpfs /run/user/") + QByteArray::number(i) + " tmpfs rw 0 0\n";
+        table += "/dev/sdz1 " + folder.path().toLocal8Bit() + " ext4 rw 0 0\n";
+        const QString path = folder.filePath("mounts");
+        put(path, table);
+        platform::StatvfsDiskSpace disks(path.toStdString());
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(disks.totalBytes(4) > 0); // D: the folder's filesystem, found after 5000 others
+        QCOMPARE(disks.totalBytes(5), -1);
+        QVERIFY(timer.elapsed() < 500);
+    }
+
+private:
+    QStringList m_errors;
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    TestBadInput test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_badinput.moc"
