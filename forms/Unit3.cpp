@@ -24,8 +24,6 @@ TInformation::TInformation(const platform::Services &services, QWidget *parent)
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     (new WindowBounds(this))->setOuter(QRect(192, 114, 414, 446));
-    for (QLabel *label : findChildren<QLabel *>())
-        label->adjustSize();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -40,13 +38,24 @@ TInformation::~TInformation()
         Information = nullptr;
 }
 
+void TInformation::showEvent(QShowEvent *event)
+{
+    // Labels are sized to their texts when they can be seen: measuring
+    // thirty-four texts at start-up, for a window that may never be opened,
+    // would only slow the start.
+    for (QLabel *label : findChildren<QLabel *>())
+        label->adjustSize();
+    QDialog::showEvent(event);
+}
+
 void TInformation::setValue(QLabel *label, const std::string &text)
 {
     const QString value = QString::fromStdString(text);
     if (label->text() == value)
         return;
     label->setText(value);
-    label->adjustSize();
+    if (isVisible())
+        label->adjustSize();
 }
 
 void TInformation::Timer1Timer()

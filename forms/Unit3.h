@@ -26,6 +26,9 @@ public:
 
     void Timer1Timer();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setValue(QLabel *label, const std::string &text);
     void readFacts();

@@ -45,6 +45,7 @@ private slots:
         QCOMPARE(m_window->windowTitle(), "Information");
         QCOMPARE(m_window->pos(), QPoint(192, 114));
         QVERIFY(!m_window->isVisible());
+        m_window->show();
         const QStringList captions{"Label1", "Label2",  "Label3",  "Label4",  "Label5",  "Label6",
                                    "Label7", "Label8",  "Label9",  "Label37", "Label10", "Label11",
                                    "Label12", "Label33", "Label15", "Label35", "Label31"};
