@@ -9,9 +9,7 @@
 
 TForm5 *Form5 = nullptr;
 
-namespace {
-
-QWidget *windowOf(texts::Window window)
+QWidget *languageTarget(texts::Window window)
 {
     switch (window) {
     case texts::Window::Quillmere: return Quillmere;
@@ -21,8 +19,6 @@ QWidget *windowOf(texts::Window window)
     }
     return nullptr;
 }
-
-} // namespace
 
 TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm5>())
 {
@@ -45,15 +41,15 @@ TForm5::~TForm5()
 
 void TForm5::SP1Click()
 {
-    texts::applyLanguage(texts::Language::Russian, windowOf);
+    texts::applyLanguage(texts::Language::Russian, languageTarget);
 }
 
 void TForm5::SP2Click()
 {
-    texts::applyLanguage(texts::Language::English, windowOf);
+    texts::applyLanguage(texts::Language::English, languageTarget);
 }
 
 void TForm5::SP3Click()
 {
-    texts::applyLanguage(texts::Language::German, windowOf);
+    texts::applyLanguage(texts::Language::German, languageTarget);
 }

@@ -3,6 +3,8 @@
 // Shown modelessly beside the main window.
 #pragma once
 
+#include "texts/InterfaceTextTable.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -27,3 +29,7 @@ private:
 };
 
 extern TForm5 *Form5;
+
+// The window a row of the interface text table writes into, found through
+// the program-wide references; null while that window does not exist.
+QWidget *languageTarget(texts::Window window);

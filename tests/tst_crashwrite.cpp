@@ -8,6 +8,7 @@
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "support/Fakes.h"
+#include "support/Files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,11 +29,6 @@ namespace {
 const QByteArray OldFile = "[START]\nCountStart=41\nLastDate=2026-01-01\nLastTime=00:00:00\n"
                            "[Quillmere]\nTop=10\nLeft=20\nWidth=600\nHeight=400\n";
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Complete: every key there, each in its section, and the count either the
 // old one or the new one.

@@ -1,5 +1,6 @@
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +17,7 @@ std::string read(const IniDocument &doc, const char *section, const char *key)
     return doc.value(section, key).value_or("<none>");
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 } // namespace
 

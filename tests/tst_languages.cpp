@@ -21,22 +21,11 @@ Q_DECLARE_METATYPE(texts::Language)
 
 namespace {
 
-QWidget *windowOf(texts::Window window)
-{
-    switch (window) {
-    case texts::Window::Quillmere: return Quillmere;
-    case texts::Window::Information: return Information;
-    case texts::Window::AboutBox: return AboutBox;
-    case texts::Window::Form5: return Form5;
-    }
-    return nullptr;
-}
-
 QStringList allTexts()
 {
     QStringList out;
     for (const auto &row : InterfaceTextTable)
-        out << texts::currentText(row, windowOf);
+        out << texts::currentText(row, languageTarget);
     return out;
 }
 
@@ -70,7 +59,7 @@ private slots:
         for (std::size_t i = 0; i < InterfaceTextTable.size(); ++i) {
             const auto &row = InterfaceTextTable[i];
             const QString expected = QString::fromUtf8(row.atStart ? row.atStart : row.text[0]);
-            QVERIFY2(texts::currentText(row, windowOf) == expected, qPrintable(QString("row %1").arg(i + 1)));
+            QVERIFY2(texts::currentText(row, languageTarget) == expected, qPrintable(QString("row %1").arg(i + 1)));
         }
     }
 
@@ -91,11 +80,11 @@ private slots:
         for (std::size_t i = 0; i < InterfaceTextTable.size(); ++i) {
             const auto &row = InterfaceTextTable[i];
             const QString expected = QString::fromUtf8(row.text[static_cast<std::size_t>(language)]);
-            QVERIFY2(texts::currentText(row, windowOf) == expected, qPrintable(QString("row %1").arg(i + 1)));
+            QVERIFY2(texts::currentText(row, languageTarget) == expected, qPrintable(QString("row %1").arg(i + 1)));
         }
         // No window was shown or hidden by it.
-        for (QWidget *w : {windowOf(texts::Window::Information), windowOf(texts::Window::AboutBox),
-                           windowOf(texts::Window::Form5), static_cast<QWidget *>(Time)})
+        for (QWidget *w : {languageTarget(texts::Window::Information), languageTarget(texts::Window::AboutBox),
+                           languageTarget(texts::Window::Form5), static_cast<QWidget *>(Time)})
             QVERIFY(w->isHidden());
     }
 
