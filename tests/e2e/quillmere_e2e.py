@@ -6,7 +6,7 @@ last client leaves) and the openbox window manager, copies the executable into
 a temporary folder, and drives the program as a user would: through the window
 manager, by keys, and by looking at prog.ini beside the copied executable.
 
-Usage: quillmere_e2e.py EXECUTABLE ARTIFACT_FOLDER
+Usage: quillmere_e2e.py EXECUTABLE ARTIFACT_FOLDER BUILD_FOLDER
 """
 
 import os
@@ -20,6 +20,7 @@ import unittest
 
 EXE = None
 ARTIFACTS = None
+BUILD = None
 DISPLAY = None
 SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
 
@@ -81,11 +82,13 @@ def read_ini(path):
 
 
 class Program:
-    """One run of the copied executable."""
+    """One run of the executable in `folder`."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, home=None):
         env = dict(os.environ, DISPLAY=DISPLAY)
         env.pop("QT_QPA_PLATFORM", None)
+        if home:
+            env["HOME"] = home
         self.proc = subprocess.Popen([os.path.join(folder, "Quillmere")], cwd="/", env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
@@ -282,6 +285,37 @@ class EndToEnd(unittest.TestCase):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
+    def run_installed(self, folder, home=None):
+        p = Program(folder, home)
+        self.programs.append(p)
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read_ini(os.path.join(folder, "prog.ini"))["START"][0], ("CountStart", "1"))
+
+    def test_per_user_install(self):
+        home = os.path.join(self.folder, "home")
+        prefix = os.path.join(home, ".local")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, capture_output=True)
+        entry = os.path.join(prefix, "share", "applications", "org.quillmere.Quillmere.desktop")
+        with open(entry, encoding="utf-8") as f:
+            self.assertIn("\nExec=%s/bin/Quillmere\n" % prefix, f.read())
+        subprocess.run(["desktop-file-validate", entry], check=True)
+        subprocess.run(["appstreamcli", "validate", "--no-net",
+                        os.path.join(prefix, "share", "metainfo", "org.quillmere.Quillmere.metainfo.xml")],
+                       check=True, capture_output=True)
+        for icon in ("scalable/apps/org.quillmere.Quillmere.svg", "32x32/apps/org.quillmere.Quillmere.png"):
+            self.assertTrue(os.path.exists(os.path.join(prefix, "share", "icons", "hicolor", icon)))
+        self.run_installed(os.path.join(prefix, "bin"), home)
+
+    def test_portable_folder(self):
+        subprocess.run(["cpack", "-B", self.folder, "--config", os.path.join(BUILD, "CPackConfig.cmake")],
+                       check=True, capture_output=True)
+        unpacked = os.path.join(self.folder, "unpacked")
+        os.mkdir(unpacked)
+        subprocess.run(["tar", "xzf", os.path.join(self.folder, "Quillmere-3.0-portable.tar.gz"), "-C", unpacked],
+                       check=True)
+        self.run_installed(os.path.join(unpacked, "Quillmere-3.0-portable", "bin"))
+
     def test_write_failure_keeps_the_program_running(self):
         p = self.start()
         os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails
@@ -303,8 +337,8 @@ class EndToEnd(unittest.TestCase):
 
 
 def main():
-    global EXE, ARTIFACTS, DISPLAY
-    EXE, ARTIFACTS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    global EXE, ARTIFACTS, BUILD, DISPLAY
+    EXE, ARTIFACTS, BUILD = (os.path.abspath(a) for a in sys.argv[1:4])
     os.makedirs(ARTIFACTS, exist_ok=True)
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
