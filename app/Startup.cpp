@@ -19,6 +19,7 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     QIcon icon;
     icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-16.png"), "PNG"));
     icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-32.png"), "PNG"));
+    icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-64.png"), "PNG"));
     app.setWindowIcon(icon);
     fonts::installSubstitutions();
 

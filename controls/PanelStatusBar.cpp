@@ -24,4 +24,18 @@ QString PanelStatusBar::panelText(int panel) const
 void PanelStatusBar::setPanelText(int panel, const QString &text)
 {
     m_panels.at(static_cast<std::size_t>(panel))->setText(text);
+    updateAccessibleName(panel);
+}
+
+void PanelStatusBar::setPanelDescription(int panel, const QString &description)
+{
+    m_panels.at(static_cast<std::size_t>(panel))->setAccessibleDescription(description);
+    updateAccessibleName(panel);
+}
+
+void PanelStatusBar::updateAccessibleName(int panel)
+{
+    // An empty accessible name lets the panel's text speak for itself.
+    QLabel *label = m_panels.at(static_cast<std::size_t>(panel));
+    label->setAccessibleName(label->text().isEmpty() ? label->accessibleDescription() : QString());
 }

@@ -20,6 +20,12 @@ public:
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
 
+    // What the panel shows, for screen readers: its accessible description,
+    // and its accessible name while it is empty.
+    void setPanelDescription(int panel, const QString &description);
+
 private:
+    void updateAccessibleName(int panel);
+
     std::vector<QLabel *> m_panels;
 };

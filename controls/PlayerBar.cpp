@@ -15,21 +15,22 @@ namespace {
 struct ButtonLook {
     const char *name;
     QColor colour; // invalid: drawn without colour
+    const char *description;
 };
 
 ButtonLook lookOf(CdCommand command)
 {
     switch (command) {
-    case CdCommand::Play: return {"Play", QColor(0, 128, 0)};
-    case CdCommand::Pause: return {"Pause", QColor()};
-    case CdCommand::Stop: return {"Stop", QColor(176, 0, 0)};
-    case CdCommand::Next: return {"Next", QColor(0, 0, 160)};
-    case CdCommand::Prev: return {"Prev", QColor(0, 0, 160)};
-    case CdCommand::Step: return {"Step", QColor()};
-    case CdCommand::Back: return {"Back", QColor()};
-    case CdCommand::Eject: return {"Eject", QColor(0, 112, 112)};
+    case CdCommand::Play: return {"Play", QColor(0, 128, 0), "Play the disc from the current position"};
+    case CdCommand::Pause: return {"Pause", QColor(), "Pause, or resume when paused"};
+    case CdCommand::Stop: return {"Stop", QColor(176, 0, 0), "Stop playing and keep the position"};
+    case CdCommand::Next: return {"Next", QColor(0, 0, 160), "Go to the start of the next track"};
+    case CdCommand::Prev: return {"Prev", QColor(0, 0, 160), "Go to the start of this or the previous track"};
+    case CdCommand::Step: return {"Step", QColor(), "Move forward a little"};
+    case CdCommand::Back: return {"Back", QColor(), "Move back a little"};
+    case CdCommand::Eject: return {"Eject", QColor(0, 112, 112), "Stop and open the tray"};
     }
-    return {"", QColor()};
+    return {"", QColor(), ""};
 }
 
 // The glyph of a command in a unit square, as a filled path.
@@ -71,6 +72,7 @@ public:
         const ButtonLook look = lookOf(command);
         setObjectName(QString::fromLatin1(look.name));
         setAccessibleName(QString::fromLatin1(look.name));
+        setAccessibleDescription(QString::fromLatin1(look.description));
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_colour = look.colour;

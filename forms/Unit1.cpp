@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 TQuillmere *Quillmere = nullptr;
@@ -75,6 +76,28 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
         connect(item, &QAction::triggered, this,
                 [this, address = std::string(link.address)] { m_services.addresses.open(address); });
     }
+
+    // Screen readers speak a value label's text; its description says what
+    // the value is.
+    for (auto [value, caption] : {std::pair{ui->Label4, ui->Label4->toolTip()}, {ui->Label5, ui->Label5->toolTip()},
+                                  {ui->Label7, ui->Label6->text()}, {ui->Label9, ui->Label8->text()},
+                                  {ui->Label10, ui->Label8->text()}})
+        value->setAccessibleDescription(caption);
+    const QStringList panels{tr("Date"), tr("Time"), tr("Pointer position"), tr("Num Lock state")};
+    for (int i = 0; i < panels.size(); ++i)
+        ui->StatusBar1->setPanelDescription(i, panels[i]);
+
+    // Keyboard: F10 opens the main menu, Shift+F10 (like the context-menu
+    // key) the pop-up menu.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        ui->MainMenu1->setActiveAction(ui->N1->menuAction());
+    });
+    auto *popupKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(popupKey, &QShortcut::activated, this, [this] {
+        QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : ui->ClientArea;
+        PopupMenu1->popup(at->mapToGlobal(at->rect().center()));
+    });
 
     // Pointer movements over the free area of the client area.
     ui->ClientArea->setMouseTracking(true);

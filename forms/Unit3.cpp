@@ -24,6 +24,15 @@ TInformation::TInformation(const platform::Services &services, QWidget *parent)
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     (new WindowBounds(this))->setOuter(QRect(192, 114, 414, 446));
+    // Each caption labels its value, for screen readers.
+    const std::pair<QLabel *, QLabel *> rows[] = {
+        {ui->Label1, ui->Label16},  {ui->Label2, ui->Label17},  {ui->Label3, ui->Label18},  {ui->Label4, ui->Label19},
+        {ui->Label5, ui->Label20},  {ui->Label6, ui->Label21},  {ui->Label7, ui->Label22},  {ui->Label8, ui->Label23},
+        {ui->Label9, ui->Label24},  {ui->Label37, ui->Label38}, {ui->Label10, ui->Label25}, {ui->Label11, ui->Label26},
+        {ui->Label12, ui->Label27}, {ui->Label33, ui->Label34}, {ui->Label15, ui->Label30}, {ui->Label35, ui->Label36},
+        {ui->Label31, ui->Label32}};
+    for (auto [caption, value] : rows)
+        caption->setBuddy(value);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

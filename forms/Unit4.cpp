@@ -22,6 +22,8 @@ TAboutBox::TAboutBox(const platform::Services &services, QWidget *parent)
     for (QLabel *label : {ui->Label5, ui->Label7})
         label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    ui->ProgramIcon->setAccessibleName(tr("Singer"));
+    ui->ProgramIcon->setAccessibleDescription(tr("A caricature of a singer holding a microphone"));
 }
 
 TAboutBox::~TAboutBox()

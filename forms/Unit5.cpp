@@ -7,6 +7,8 @@
 #include "controls/WindowBounds.h"
 #include "texts/ApplyLanguage.h"
 
+#include <QShortcut>
+
 TForm5 *Form5 = nullptr;
 
 QWidget *languageTarget(texts::Window window)
@@ -31,6 +33,12 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     connect(ui->SP1, &QPushButton::clicked, this, &TForm5::SP1Click);
     connect(ui->SP2, &QPushButton::clicked, this, &TForm5::SP2Click);
     connect(ui->SP3, &QPushButton::clicked, this, &TForm5::SP3Click);
+    // The buttons take no focus; from the keyboard, 1, 2 and 3 press them.
+    const QList<QPushButton *> buttons{ui->SP1, ui->SP2, ui->SP3};
+    for (int i = 0; i < buttons.size(); ++i) {
+        auto *key = new QShortcut(QKeySequence(Qt::Key_1 + i), this);
+        connect(key, &QShortcut::activated, buttons[i], &QPushButton::click);
+    }
 }
 
 TForm5::~TForm5()

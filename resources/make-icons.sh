@@ -1,7 +1,9 @@
 #!/bin/sh
-# Makes the window icon (16 x 16) and the program icon (32 x 32) from the
+# Makes the window icon (16 x 16), the program icon (32 x 32) and its double
+# size for high-density screens (64 x 64) from the
 # drawing quillmere.svg. Needs rsvg-convert (Debian: librsvg2-bin).
 set -e
 cd "$(dirname "$0")"
 rsvg-convert -w 16 -h 16 quillmere.svg -o quillmere-16.png
 rsvg-convert -w 32 -h 32 quillmere.svg -o quillmere-32.png
+rsvg-convert -w 64 -h 64 quillmere.svg -o quillmere-64.png

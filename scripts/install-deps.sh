@@ -9,7 +9,7 @@ packages="
     libcdio-dev libbenchmark-dev libx11-dev
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
     xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3 locales
-    appstream desktop-file-utils
+    appstream desktop-file-utils python3-pyatspi at-spi2-core dbus dbus-x11
 "
 # Locales whose number and date formats the tests check.
 locales="en_US.UTF-8 ru_RU.UTF-8 de_DE.UTF-8"

@@ -84,9 +84,10 @@ def read_ini(path):
 class Program:
     """One run of the executable in `folder`."""
 
-    def __init__(self, folder, home=None):
+    def __init__(self, folder, home=None, extra_env=None):
         env = dict(os.environ, DISPLAY=DISPLAY)
         env.pop("QT_QPA_PLATFORM", None)
+        env.update(extra_env or {})
         if home:
             env["HOME"] = home
         self.proc = subprocess.Popen([os.path.join(folder, "Quillmere")], cwd="/", env=env,
@@ -316,6 +317,25 @@ class EndToEnd(unittest.TestCase):
                        check=True)
         self.run_installed(os.path.join(unpacked, "Quillmere-3.0-portable", "bin"))
 
+    def test_scale_factor_two_keeps_the_proportions(self):
+        sizes = {}
+        for scale in ("1", "2"):
+            p = Program(self.folder, extra_env={"QT_SCALE_FACTOR": scale})
+            self.programs.append(p)
+            time.sleep(1.5)
+            info = x("xwininfo", "-id", p.window)
+            sizes[scale] = tuple(int(re.search(key + r":\s+(\d+)", info).group(1)) for key in ("Width", "Height"))
+            x("import", "-window", p.window, os.path.join(ARTIFACTS, "main-window-scale-%s.png" % scale))
+            p.close()
+            self.assertEqual(p.wait_exit(), 0)
+            os.remove(self.ini)  # the next run starts at the designed bounds again
+        # Twice as large; the outer bounds are kept in the program's own
+        # pixels, while the window manager's frame stays as thin as before,
+        # so the client may be up to a frame's height taller than twice.
+        self.assertEqual(sizes["2"][0], sizes["1"][0] * 2)
+        self.assertGreaterEqual(sizes["2"][1], sizes["1"][1] * 2)
+        self.assertLessEqual(sizes["2"][1], sizes["1"][1] * 2 + 30)
+
     def test_write_failure_keeps_the_program_running(self):
         p = self.start()
         os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails
@@ -336,10 +356,9 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
 
 
-def main():
-    global EXE, ARTIFACTS, BUILD, DISPLAY
-    EXE, ARTIFACTS, BUILD = (os.path.abspath(a) for a in sys.argv[1:4])
-    os.makedirs(ARTIFACTS, exist_ok=True)
+def start_display():
+    """Starts Xvfb and openbox; gives both processes. Sets DISPLAY."""
+    global DISPLAY
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
                              "-screen", "0", "1280x1024x24"], pass_fds=(write_fd,),
@@ -350,16 +369,29 @@ def main():
     os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="quillmere-xdg-"))
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=DISPLAY),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in x("xprop", "-root", check=False),
+             what="the window manager")
+    return xvfb, wm
+
+
+def run_tests(argv):
+    """Runs this module's tests (or the caller's) on a display of their own."""
+    global EXE, ARTIFACTS, BUILD
+    EXE, ARTIFACTS, BUILD = (os.path.abspath(a) for a in argv[1:4])
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    xvfb, wm = start_display()
     try:
-        wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in x("xprop", "-root", check=False),
-                 what="the window manager")
-        result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+        result = unittest.main(module="__main__", argv=[argv[0], "-v"], exit=False).result
         return 0 if result.wasSuccessful() else 1
     finally:
         wm.terminate()
         xvfb.terminate()
         wm.wait()
         xvfb.wait()
+
+
+def main():
+    return run_tests(sys.argv)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""Accessibility and keyboard: the real program as a screen reader and a
+keyboard user meet it, on Xvfb, through the AT-SPI accessibility bus.
+
+Run inside a D-Bus session with the AT-SPI bus (see run_a11y.sh), with the
+system's python3 (python3-pyatspi). Usage as quillmere_e2e.py.
+"""
+
+import os
+import sys
+import time
+import unittest
+
+import pyatspi
+
+import quillmere_e2e as e2e
+from quillmere_e2e import Program, wait_for, windows, x
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Quillmere":
+            return app
+    return None
+
+
+def nodes(root, role=None):
+    """Every accessible below root (or those of one role)."""
+    found = []
+
+    def walk(node):
+        for child in node:
+            if child is None:
+                continue
+            if role is None or child.getRole() == role:
+                found.append(child)
+            walk(child)
+
+    walk(root)
+    return found
+
+
+def names(root, role):
+    return [n.name for n in nodes(root, role)]
+
+
+class Accessibility(unittest.TestCase):
+    def setUp(self):
+        import shutil
+        import tempfile
+        self.folder = tempfile.mkdtemp(prefix="quillmere-a11y-")
+        shutil.copy2(e2e.EXE, os.path.join(self.folder, "Quillmere"))
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.program = Program(self.folder)
+        self.app = wait_for(application, what="Quillmere on the accessibility bus")
+        time.sleep(1.5)  # the first clock tick fills the value labels
+
+    def tearDown(self):
+        self.program.kill()
+
+    def key(self, *keys):
+        x("xdotool", "key", *keys)
+        time.sleep(0.4)
+
+    def test_every_control_has_a_name(self):
+        buttons = nodes(self.app, pyatspi.ROLE_PUSH_BUTTON)
+        self.assertGreaterEqual(len(buttons), 13)
+        for b in buttons:
+            self.assertTrue(b.name, "a button without a name")
+        player = {b.name: b.description for b in buttons}
+        for name in ("Play", "Pause", "Stop", "Next", "Prev", "Step", "Back", "Eject"):
+            self.assertTrue(player.get(name), name + " has no description")
+        for item in nodes(self.app, pyatspi.ROLE_MENU_ITEM):
+            self.assertTrue(item.name, "a menu item without a name")
+        labels = names(self.app, pyatspi.ROLE_LABEL)
+        self.assertIn("1", labels)  # the run count
+        self.assertTrue(all(labels), "a label without a name")
+
+    def test_keyboard_paths_and_language_switch(self):
+        x("xdotool", "windowactivate", "--sync", self.program.window)
+        focused = lambda: [b.name for b in nodes(self.app, pyatspi.ROLE_PUSH_BUTTON)
+                           if b.getState().contains(pyatspi.STATE_FOCUSED)]
+        # Tab from the player bar visits the launch buttons in their order.
+        order = []
+        for _ in range(5):
+            self.key("Tab")
+            order += focused()
+        self.assertEqual(order, ["Калькулятор", "Командная строка", "Проводник", "Блокнот", "Реестр Windows"])
+
+        # F10 opens the main menu; its first item opens the language window,
+        # whose key 3 switches to German.
+        self.key("F10")
+        self.key("Down", "Return")
+        select = wait_for(lambda: windows("Select"), what="the language window")[0]
+        x("xdotool", "windowactivate", "--sync", select)
+        self.key("3")
+        wait_for(lambda: "HEUTE" in names(self.app, pyatspi.ROLE_LABEL), what="German captions")
+        self.assertIn("Hauptmenu", names(self.app, pyatspi.ROLE_MENU_ITEM))
+        x("wmctrl", "-i", "-c", select)
+
+        # Shift+F10 opens the pop-up menu; its last item is the calendar,
+        # which the arrow keys move through.
+        x("xdotool", "windowactivate", "--sync", self.program.window)
+        self.key("shift+F10")
+        self.key("Up", "Return")
+        calendar = wait_for(lambda: windows("Time"), what="the calendar")[0]
+        self.key("Left", "Up", "Right")
+        self.key("Escape")
+        wait_for(lambda: calendar not in windows("Time"), what="the calendar to close")
+        self.assertIsNone(self.program.proc.poll())
+
+
+if __name__ == "__main__":
+    sys.exit(e2e.run_tests(sys.argv))
