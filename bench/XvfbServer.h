@@ -24,9 +24,14 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char buffer[16] = {};
-        if (read(fds[0], buffer, sizeof buffer - 1) > 0)
-            m_display = ":" + std::to_string(std::atoi(buffer));
+        // Read up to the line's end: Xvfb writes the number and the newline
+        // apart, and fails when the pipe is closed between the two.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        if (!number.empty())
+            m_display = ":" + number;
         close(fds[0]);
     }
 

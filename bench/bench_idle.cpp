@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,24 +24,21 @@ pid_t launch(const std::string &path, const std::string &display)
     return pid;
 }
 
-// User plus system CPU seconds of a running process, its threads included.
+// CPU seconds of a running process, all its threads, from the scheduler's
+// own nanosecond counts (the tick-based counts are too coarse for a process
+// that is idle most of the time).
 double cpuSeconds(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // Fields after the command name, which is in parentheses; utime and
-    // stime are the 14th and 15th fields of the whole line.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stod(field);
-        if (i == 15)
-            stime = std::stod(field);
+    double total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double runNanoseconds = 0;
+        if (schedstat >> runNanoseconds)
+            total += runNanoseconds / 1e9;
     }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return total;
 }
 
 } // namespace
