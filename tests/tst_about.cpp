@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "support/AppTest.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
 #include "support/Fakes.h"
@@ -17,8 +17,7 @@ private slots:
     void init()
     {
         m_errors.clear();
-        static_cast<Application *>(qApp)->setErrorPresenter(
-            [this](const QString &, const QString &text) { m_errors << text; });
+        recordErrors(m_errors);
         m_services = std::make_unique<FakeServices>();
         m_main = std::make_unique<TQuillmere>(m_services->services);
         m_about = std::make_unique<TAboutBox>(m_services->services);
@@ -175,11 +174,6 @@ private:
     std::unique_ptr<TAboutBox> m_about;
 };
 
-int main(int argc, char **argv)
-{
-    Application app(argc, argv);
-    TestAbout test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLMERE_TEST_MAIN(TestAbout)
 
 #include "tst_about.moc"

@@ -2,7 +2,7 @@
 // enormous values or the wrong line ends; a folder name with Cyrillic letters
 // and blanks; missing system files. The program starts, shows what it can
 // and goes on.
-#include "app/Application.h"
+#include "support/AppTest.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "platform/posix/PosixSystemInfo.h"
@@ -23,8 +23,7 @@ private slots:
     void init()
     {
         m_errors.clear();
-        static_cast<Application *>(qApp)->setErrorPresenter(
-            [this](const QString &, const QString &text) { m_errors << text; });
+        recordErrors(m_errors);
     }
 
     void settingsFiles_data()
@@ -143,11 +142,6 @@ private:
     QStringList m_errors;
 };
 
-int main(int argc, char **argv)
-{
-    Application app(argc, argv);
-    TestBadInput test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLMERE_TEST_MAIN(TestBadInput)
 
 #include "tst_badinput.moc"

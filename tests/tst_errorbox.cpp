@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "support/AppTest.h"
 #include "app/ErrorBox.h"
 
 #include <QMessageBox>
@@ -117,11 +117,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    Application app(argc, argv);
-    TestErrorBox test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLMERE_TEST_MAIN(TestErrorBox)
 
 #include "tst_errorbox.moc"

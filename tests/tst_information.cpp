@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "support/AppTest.h"
 #include "forms/InformationTexts.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
@@ -238,11 +238,6 @@ private:
     std::unique_ptr<TInformation> m_window;
 };
 
-int main(int argc, char **argv)
-{
-    Application app(argc, argv);
-    TestInformation test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLMERE_TEST_MAIN(TestInformation)
 
 #include "tst_information.moc"

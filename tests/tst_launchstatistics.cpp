@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "support/AppTest.h"
 #include "controls/WindowBounds.h"
 #include "forms/Unit1.h"
 #include "support/Fakes.h"
@@ -27,8 +27,7 @@ private slots:
     void init()
     {
         m_errors.clear();
-        static_cast<Application *>(qApp)->setErrorPresenter(
-            [this](const QString &, const QString &text) { m_errors << text; });
+        recordErrors(m_errors);
     }
 
     void newFileHasTheDesignedLayout()
@@ -180,11 +179,6 @@ private:
     QStringList m_errors;
 };
 
-int main(int argc, char **argv)
-{
-    Application app(argc, argv);
-    TestLaunchStatistics test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUILLMERE_TEST_MAIN(TestLaunchStatistics)
 
 #include "tst_launchstatistics.moc"
