@@ -4,6 +4,8 @@
 #include "platform/SystemTexts.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -20,15 +22,13 @@ bool sameKey(std::string a, std::string b)
     return upper(std::move(a)) == upper(std::move(b));
 }
 
-std::string osRelease(const std::string &root, const char *field)
+std::map<std::string, std::string> readOsRelease(const std::string &root)
 {
     std::string text;
     if (readWholeFile(root + "/etc/os-release", text) != ReadStatus::Ok
         && readWholeFile(root + "/usr/lib/os-release", text) != ReadStatus::Ok)
         return {};
-    const auto values = parseOsRelease(text);
-    const auto it = values.find(field);
-    return it == values.end() ? std::string() : it->second;
+    return parseOsRelease(text);
 }
 
 std::string firstLine(const std::string &path)
@@ -66,9 +66,9 @@ public:
     std::string readString(const std::string &name) override
     {
         if (sameKey(name, "ProductName"))
-            return osRelease(m_root, "PRETTY_NAME");
+            return osRelease("PRETTY_NAME");
         if (sameKey(name, "CurrentVersion"))
-            return osRelease(m_root, "VERSION_ID");
+            return osRelease("VERSION_ID");
         if (sameKey(name, "CurrentBuildNumber"))
             return kernelRelease();
         if (sameKey(name, "Productid"))
@@ -81,7 +81,17 @@ public:
     }
 
 private:
+    // os-release is read once per open key (one refresh), not once per value.
+    std::string osRelease(const char *field)
+    {
+        if (!m_osRelease)
+            m_osRelease = readOsRelease(m_root);
+        const auto it = m_osRelease->find(field);
+        return it == m_osRelease->end() ? std::string() : it->second;
+    }
+
     std::string m_root;
+    std::optional<std::map<std::string, std::string>> m_osRelease;
 };
 
 } // namespace
