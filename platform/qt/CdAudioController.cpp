@@ -69,8 +69,12 @@ CdAudioController::CdAudioController(DeviceFactory makeDevice, QObject *parent)
 
 CdAudioController::~CdAudioController()
 {
-    m_thread.quit();
-    m_thread.wait();
+    if (m_thread.isRunning()) {
+        m_thread.quit(); // the worker goes with the thread's end (deleteLater)
+        m_thread.wait();
+    } else if (!m_thread.isFinished()) {
+        delete m_worker; // never started: no thread will delete it
+    }
 }
 
 void CdAudioController::start()
