@@ -5,6 +5,7 @@
 #include "WindowSet.h"
 #include "forms/Unit1.h"
 #include "platform/NativeServices.h"
+#include "platform/qt/AudioOutputLoader.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/X11Display.h"
 
@@ -36,7 +37,7 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
                                       native->facts(),
                                       native->numbers(),
                                       native->executableFolder(),
-                                      [&native] { return native->makeCdDevice(); }};
+                                      [&native] { return native->makeCdDevice(loadableAudioOutput()); }};
     WindowSet windows(services);
     windows.main().show();
     if (onShown)

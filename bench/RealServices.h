@@ -4,6 +4,7 @@
 
 #include "platform/NativeServices.h"
 #include "platform/Services.h"
+#include "platform/qt/AudioOutputLoader.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/X11Display.h"
 
@@ -21,7 +22,7 @@ struct RealServices {
     platform::Services services{native->clock(),   native->formats(), native->keyState(),
                                 programs,          addresses,         native->memory(),
                                 native->disks(),   native->facts(),   native->numbers(),
-                                folder.path().toStdString(), [this] { return native->makeCdDevice(); }};
+                                folder.path().toStdString(), [this] { return native->makeCdDevice(loadableAudioOutput()); }};
 };
 
 inline long residentKb()

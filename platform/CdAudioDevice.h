@@ -11,13 +11,25 @@ namespace platform {
 
 enum class CdState {
     NoDrive, // no CD drive could be opened
-    NoDisc,  // a drive, but no disc in it or not an audio disc
+    NoDisc, // a drive, but no disc in it or not an audio disc
     Stopped,
     Playing,
     Paused,
 };
 
 enum class CdCommand { Play, Pause, Stop, Next, Prev, Step, Back, Eject };
+
+// Refusals that every device can give; a device's own error codes never
+// fall in this range.
+namespace CdError {
+inline constexpr int NotReady = 1; // no drive, or no audio disc in it
+inline constexpr int NotNow = 2; // the command makes no sense now (Next on the last track)
+inline constexpr int NoSoundOutput = 3; // no sound device could be opened
+inline constexpr int ReadFailed = 4; // the disc could not be read
+} // namespace CdError
+
+// The text for one of the CdError codes; empty for any other code.
+std::string cdErrorText(int code);
 
 class CdAudioDevice {
 public:

@@ -26,9 +26,8 @@ char lower(char c)
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The name of a section header line, or nothing for any other line.
@@ -53,7 +52,7 @@ std::optional<KeyValue> keyValue(std::string_view line)
     const auto eq = line.find('=');
     if (eq == std::string_view::npos)
         return std::nullopt;
-    return KeyValue{trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1))};
+    return KeyValue { trimmed(line.substr(0, eq)), trimmed(line.substr(eq + 1)) };
 }
 
 std::string_view unquoted(std::string_view v)
@@ -67,7 +66,8 @@ std::string_view unquoted(std::string_view v)
 std::string oneLine(std::string_view v)
 {
     std::string out(v);
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return out;
 }
 
@@ -134,8 +134,7 @@ void IniDocument::insertLine(std::size_t at, std::string content)
     // line ending; it needs one now.
     if (at > 0 && m_lines[at - 1].ending.empty())
         m_lines[at - 1].ending = m_newLineEnding;
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
-                   Line{std::move(content), m_newLineEnding});
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line { std::move(content), m_newLineEnding });
 }
 
 std::optional<std::string> IniDocument::value(std::string_view section, std::string_view key) const

@@ -35,10 +35,12 @@ IniWriteError::IniWriteError(const std::string &path)
 {
 }
 
-IniFile::IniFile(std::string path) : m_path(std::move(path)) {}
+IniFile::IniFile(std::string path)
+    : m_path(std::move(path))
+{
+}
 
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view fallback) const
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const
 {
     std::string bytes;
     if (readWholeFile(m_path, bytes) != ReadStatus::Ok)
@@ -47,8 +49,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     return value ? clipped(*value) : std::string(fallback);
 }
 
-std::int32_t IniFile::readInteger(std::string_view section, std::string_view key,
-                                  std::int32_t fallback) const
+std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
 {
     return integerOr(readString(section, key, {}), fallback);
 }

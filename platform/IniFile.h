@@ -29,10 +29,8 @@ public:
 
     const std::string &path() const { return m_path; }
 
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view fallback) const;
-    std::int32_t readInteger(std::string_view section, std::string_view key,
-                             std::int32_t fallback) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
+    std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value);

@@ -2,6 +2,7 @@
 // for, as plain C++; the build picks the backend.
 #pragma once
 
+#include "AudioOutput.h"
 #include "CdAudioDevice.h"
 #include "Clock.h"
 #include "DateTimeFormat.h"
@@ -24,7 +25,9 @@ public:
     virtual SystemFacts &facts() = 0;
     virtual NumberFormat &numbers() = 0;
     virtual std::string executableFolder() const = 0;
-    virtual std::unique_ptr<CdAudioDevice> makeCdDevice() const = 0;
+    // The CD drive's player; where the drive plays digitally, it plays on
+    // outputs made by makeOutput.
+    virtual std::unique_ptr<CdAudioDevice> makeCdDevice(AudioOutputFactory makeOutput) const = 0;
 };
 
 // `x11Display` is the GUI toolkit's Xlib display when it runs on X11, else

@@ -12,7 +12,7 @@ namespace platform {
 
 struct MemoryStatus {
     std::uint32_t loadPercent = 0; // memory in use, 0 to 100
-    std::uint64_t totalBytes = 0;  // physical memory
+    std::uint64_t totalBytes = 0; // physical memory
 };
 
 class MemoryInfo {

@@ -126,7 +126,7 @@ std::optional<MemInfo> parseMemInfo(std::string_view text)
     }
     if (!total)
         return std::nullopt;
-    return MemInfo{*total, std::min(available.value_or(0), *total)};
+    return MemInfo { *total, std::min(available.value_or(0), *total) };
 }
 
 std::vector<Mount> parseMountTable(std::string_view text)
@@ -135,14 +135,14 @@ std::vector<Mount> parseMountTable(std::string_view text)
     for (auto line : lines(text)) {
         const auto f = fields(line);
         if (f.size() >= 3)
-            out.push_back({unescaped(f[0]), unescaped(f[1]), unescaped(f[2])});
+            out.push_back({ unescaped(f[0]), unescaped(f[1]), unescaped(f[2]) });
     }
     return out;
 }
 
 std::vector<std::string> driveMountPoints(const std::vector<Mount> &mounts)
 {
-    std::vector<std::string> drives{"/", "", ""};
+    std::vector<std::string> drives { "/", "", "" };
     std::vector<std::string> devicesTaken;
     for (const auto &m : mounts) {
         if (m.mountPoint == "/")

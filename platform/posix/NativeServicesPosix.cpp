@@ -28,7 +28,10 @@ public:
     SystemFacts &facts() override { return m_facts; }
     NumberFormat &numbers() override { return m_numbers; }
     std::string executableFolder() const override { return platform::executableFolder(); }
-    std::unique_ptr<CdAudioDevice> makeCdDevice() const override { return std::make_unique<CdioAudioDevice>(); }
+    std::unique_ptr<CdAudioDevice> makeCdDevice(AudioOutputFactory makeOutput) const override
+    {
+        return std::make_unique<CdioAudioDevice>(std::move(makeOutput));
+    }
 
 private:
     SystemClock m_clock;

@@ -8,7 +8,8 @@ namespace {
 class CdWorker : public QObject {
 public:
     CdWorker(CdAudioController::DeviceFactory makeDevice, CdAudioController *controller)
-        : m_makeDevice(std::move(makeDevice)), m_controller(controller)
+        : m_makeDevice(std::move(makeDevice))
+        , m_controller(controller)
     {
     }
 
@@ -18,10 +19,10 @@ public:
         report(m_device ? m_device->open() : platform::CdState::NoDrive);
         if (m_state == platform::CdState::NoDrive)
             return;
-        auto *poll = new QTimer(this);
-        poll->setInterval(CdAudioController::PollInterval);
-        connect(poll, &QTimer::timeout, this, [this] { report(m_device->status()); });
-        poll->start();
+        m_poll = new QTimer(this);
+        m_poll->setInterval(CdAudioController::PollInterval);
+        connect(m_poll, &QTimer::timeout, this, [this] { report(m_device->status()); });
+        m_poll->start();
     }
 
     void execute(platform::CdCommand command)
@@ -30,9 +31,8 @@ public:
             return;
         if (const int code = m_device->execute(command)) {
             const QString text = QString::fromStdString(m_device->errorText(code));
-            QMetaObject::invokeMethod(m_controller, [c = m_controller, code, text] {
-                emit c->commandFailed(code, text);
-            });
+            QMetaObject::invokeMethod(
+                m_controller, [c = m_controller, code, text] { emit c->commandFailed(code, text); });
             return;
         }
         report(m_device->status());
@@ -44,6 +44,10 @@ private:
         if (state == m_state && m_reported)
             return;
         m_state = state;
+        if (m_poll) {
+            m_poll->setInterval(state == platform::CdState::Playing ? CdAudioController::PlayingPollInterval
+                                                                    : CdAudioController::PollInterval);
+        }
         m_reported = true;
         QMetaObject::invokeMethod(m_controller, [c = m_controller, state] { emit c->stateChanged(state); });
     }
@@ -51,6 +55,7 @@ private:
     CdAudioController::DeviceFactory m_makeDevice;
     CdAudioController *m_controller;
     std::unique_ptr<platform::CdAudioDevice> m_device;
+    QTimer *m_poll = nullptr;
     platform::CdState m_state = platform::CdState::NoDrive;
     bool m_reported = false;
 };
@@ -85,7 +90,5 @@ void CdAudioController::start()
 
 void CdAudioController::send(platform::CdCommand command)
 {
-    QMetaObject::invokeMethod(m_worker, [w = static_cast<CdWorker *>(m_worker), command] {
-        w->execute(command);
-    });
+    QMetaObject::invokeMethod(m_worker, [w = static_cast<CdWorker *>(m_worker), command] { w->execute(command); });
 }

@@ -4,7 +4,8 @@
 // lives on a worker thread; this object, on the GUI thread, passes commands
 // to it and reports back with queued signals. The device's state is polled
 // every PollInterval, so that a disc inserted or removed is noticed without
-// the user doing anything.
+// the user doing anything, and every PlayingPollInterval while it plays, so
+// that the bar follows promptly when the disc plays to its end.
 #pragma once
 
 #include "platform/CdAudioDevice.h"
@@ -21,6 +22,7 @@ class CdAudioController : public QObject {
 public:
     using DeviceFactory = std::function<std::unique_ptr<platform::CdAudioDevice>()>;
     static constexpr int PollInterval = 2000; // ms
+    static constexpr int PlayingPollInterval = 250; // ms
 
     explicit CdAudioController(DeviceFactory makeDevice, QObject *parent = nullptr);
     ~CdAudioController() override;

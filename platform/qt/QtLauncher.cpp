@@ -19,29 +19,32 @@ struct ToolCandidates {
 // The system's own tools, looked for in the Windows and system folders only,
 // so that a file of the same name planted in the current folder never runs.
 constexpr ToolCandidates Table[] = {
-    {Tool::FileManager, "explorer.exe"},
-    {Tool::Calculator, "calc.exe"},
-    {Tool::CommandPrompt, "cmd.exe"},
-    {Tool::RegistryEditor, "regedit.exe"},
-    {Tool::TextEditor, "notepad.exe"},
+    { Tool::FileManager, "explorer.exe" },
+    { Tool::Calculator, "calc.exe" },
+    { Tool::CommandPrompt, "cmd.exe" },
+    { Tool::RegistryEditor, "regedit.exe" },
+    { Tool::TextEditor, "notepad.exe" },
 };
 #else
 // The desktop's counterparts of the Windows tools. The file manager is the
 // desktop's default opener showing the home folder; the settings editor
 // stands in for the registry editor.
 constexpr ToolCandidates Table[] = {
-    {Tool::FileManager, ""},
-    {Tool::Calculator, "gnome-calculator kcalc qalculate-qt qalculate-gtk galculator mate-calc xcalc"},
-    {Tool::CommandPrompt,
-     "x-terminal-emulator gnome-terminal konsole xfce4-terminal mate-terminal lxterminal qterminal xterm"},
-    {Tool::RegistryEditor, "dconf-editor gconf-editor"},
-    {Tool::TextEditor, "gnome-text-editor gedit kate kwrite mousepad featherpad pluma xed leafpad"},
+    { Tool::FileManager, "" },
+    { Tool::Calculator, "gnome-calculator kcalc qalculate-qt qalculate-gtk galculator mate-calc xcalc" },
+    { Tool::CommandPrompt,
+        "x-terminal-emulator gnome-terminal konsole xfce4-terminal mate-terminal lxterminal qterminal xterm" },
+    { Tool::RegistryEditor, "dconf-editor gconf-editor" },
+    { Tool::TextEditor, "gnome-text-editor gedit kate kwrite mousepad featherpad pluma xed leafpad" },
 };
 #endif
 
 } // namespace
 
-QtProgramStarter::QtProgramStarter(QStringList searchFolders) : m_searchFolders(std::move(searchFolders)) {}
+QtProgramStarter::QtProgramStarter(QStringList searchFolders)
+    : m_searchFolders(std::move(searchFolders))
+{
+}
 
 QStringList QtProgramStarter::candidates(Tool tool)
 {
@@ -55,8 +58,9 @@ QStringList QtProgramStarter::candidates(Tool tool)
 QStringList QtProgramStarter::defaultSearchFolders()
 {
 #ifdef Q_OS_WIN
-    const QString windows = QDir::fromNativeSeparators(qEnvironmentVariable("SystemRoot", QStringLiteral("C:/Windows")));
-    return {windows + QStringLiteral("/System32"), windows};
+    const QString windows
+        = QDir::fromNativeSeparators(qEnvironmentVariable("SystemRoot", QStringLiteral("C:/Windows")));
+    return { windows + QStringLiteral("/System32"), windows };
 #else
     return {}; // PATH
 #endif
