@@ -25,19 +25,12 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     fonts::installSubstitutions();
 
     const auto native = platform::makeNativeServices(qtX11Display());
-    QtProgramStarter programs;
+    QtProgramStarter toolkitPrograms;
+    platform::ProgramStarter &programs = native->programs() ? *native->programs() : toolkitPrograms;
     QtAddressOpener addresses;
-    const platform::Services services{native->clock(),
-                                      native->formats(),
-                                      native->keyState(),
-                                      programs,
-                                      addresses,
-                                      native->memory(),
-                                      native->disks(),
-                                      native->facts(),
-                                      native->numbers(),
-                                      native->executableFolder(),
-                                      [&native] { return native->makeCdDevice(loadableAudioOutput()); }};
+    const platform::Services services { native->clock(), native->formats(), native->keyState(), programs, addresses,
+        native->memory(), native->disks(), native->facts(), native->numbers(), native->executableFolder(),
+        [&native] { return native->makeCdDevice(loadableAudioOutput()); } };
     WindowSet windows(services);
     windows.main().show();
     if (onShown)

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DateTimeFormat.h"
 #include "KeyState.h"
+#include "Launcher.h"
 #include "SystemInfo.h"
 
 #include <memory>
@@ -25,6 +26,9 @@ public:
     virtual SystemFacts &facts() = 0;
     virtual NumberFormat &numbers() = 0;
     virtual std::string executableFolder() const = 0;
+    // The system's own starter of the five tools where the backend has one;
+    // null where the toolkit's starter is used.
+    virtual ProgramStarter *programs() { return nullptr; }
     // The CD drive's player; where the drive plays digitally, it plays on
     // outputs made by makeOutput.
     virtual std::unique_ptr<CdAudioDevice> makeCdDevice(AudioOutputFactory makeOutput) const = 0;

@@ -8,6 +8,7 @@ packages="
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev qt6-multimedia-dev libbenchmark-dev libx11-dev
     pulseaudio pulseaudio-utils
+    g++-mingw-w64-x86-64-posix wine wine64
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
     xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3 locales
     appstream desktop-file-utils python3-pyatspi at-spi2-core dbus dbus-x11

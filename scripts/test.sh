@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs what is missing, builds and runs every test: the Qt Test suites
 # offscreen, the same suites built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the end-to-end tests on Xvfb, and every fuzz
-# target for 30 seconds.
+# UndefinedBehaviorSanitizer, the end-to-end tests on Xvfb, the Windows
+# backend cross-compiled and tested under Wine, and every fuzz target for 30
+# seconds.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,5 +20,7 @@ ctest --preset dev
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
+
+scripts/test-win32.sh
 
 scripts/fuzz.sh 30

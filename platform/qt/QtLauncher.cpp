@@ -15,17 +15,6 @@ struct ToolCandidates {
     const char *programs; // blank-separated, in the order they are tried
 };
 
-#ifdef Q_OS_WIN
-// The system's own tools, looked for in the Windows and system folders only,
-// so that a file of the same name planted in the current folder never runs.
-constexpr ToolCandidates Table[] = {
-    { Tool::FileManager, "explorer.exe" },
-    { Tool::Calculator, "calc.exe" },
-    { Tool::CommandPrompt, "cmd.exe" },
-    { Tool::RegistryEditor, "regedit.exe" },
-    { Tool::TextEditor, "notepad.exe" },
-};
-#else
 // The desktop's counterparts of the Windows tools. The file manager is the
 // desktop's default opener showing the home folder; the settings editor
 // stands in for the registry editor.
@@ -37,7 +26,6 @@ constexpr ToolCandidates Table[] = {
     { Tool::RegistryEditor, "dconf-editor gconf-editor" },
     { Tool::TextEditor, "gnome-text-editor gedit kate kwrite mousepad featherpad pluma xed leafpad" },
 };
-#endif
 
 } // namespace
 
@@ -53,17 +41,6 @@ QStringList QtProgramStarter::candidates(Tool tool)
             return QString::fromLatin1(entry.programs).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
     return {};
-}
-
-QStringList QtProgramStarter::defaultSearchFolders()
-{
-#ifdef Q_OS_WIN
-    const QString windows
-        = QDir::fromNativeSeparators(qEnvironmentVariable("SystemRoot", QStringLiteral("C:/Windows")));
-    return { windows + QStringLiteral("/System32"), windows };
-#else
-    return {}; // PATH
-#endif
 }
 
 void QtProgramStarter::start(Tool tool)

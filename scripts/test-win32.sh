@@ -1,0 +1,21 @@
+#!/bin/sh
+# Cross-compiles the Windows backend of the platform layer with mingw-w64
+# and runs its tests under Wine, in a fresh Wine prefix of its own.
+set -eu
+cd "$(dirname "$0")/.."
+
+prefix=$(mktemp -d /tmp/quillmere-wine-XXXXXX)
+export WINEPREFIX="$prefix/wine" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installers: the tests need neither, and there is no one
+# to answer their dialogs.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
+
+wineboot -i
+# One server for every test, instead of one started and ended per test.
+setsid wineserver -p </dev/null >/dev/null 2>&1 &
+
+cmake --preset win32-cross
+cmake --build --preset win32-cross
+ctest --preset win32-cross

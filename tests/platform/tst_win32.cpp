@@ -1,0 +1,253 @@
+// The Windows backend against Wine's real registry, disks, kernel and files.
+// A fixture writes the test key HKLM\Software\Quillmere\Test with
+// `wine reg add` before the registry cases run.
+#include "Check.h"
+#include "platform/ExecutablePath.h"
+#include "platform/FileStore.h"
+#include "platform/IniFile.h"
+#include "platform/win32/MciAudioDevice.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32Services.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+
+using namespace platform;
+
+namespace {
+
+constexpr auto NtKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+constexpr auto TestKey = "SOFTWARE\\Quillmere\\Test";
+constexpr auto ChildFlag = "--ini-beside-myself";
+
+// A fresh, empty folder under the temporary folder; `name` may be non-ASCII.
+std::wstring freshFolder(const std::wstring &name)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+bool fileExists(const std::string &path)
+{
+    return GetFileAttributesW(toWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The path in lower case, for comparing Windows paths.
+std::string folded(const std::string &path)
+{
+    std::wstring text = toWide(path);
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
+    return toUtf8(text);
+}
+
+std::string systemFolder()
+{
+    wchar_t path[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    return toUtf8({ path, n });
+}
+
+// Writes and reads prog.ini beside the running executable.
+void iniBesideExecutable()
+{
+    const std::string folder = executableFolder();
+    CHECK(!folder.empty());
+    const std::string path = besideExecutable(folder, "prog.ini");
+    CHECK_EQUAL(path, folder + "\\prog.ini");
+    IniFile ini(path);
+    ini.writeInteger("Statistics", "Count", 41);
+    ini.writeString("Statistics", "Name", "Квиллмер");
+    CHECK_EQUAL(IniFile(path).readInteger("Statistics", "Count", 0), 41);
+    CHECK_EQUAL(IniFile(path).readString("Statistics", "Name", ""), std::string("Квиллмер"));
+    std::string bytes;
+    CHECK(readWholeFile(path, bytes) == ReadStatus::Ok);
+    CHECK(bytes.find("Count=41\r\n") != std::string::npos); // Windows line endings
+}
+
+} // namespace
+
+TEST_CASE(executableFolderHoldsTheTestProgram)
+{
+    const std::string folder = executableFolder();
+    wchar_t module[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, module, MAX_PATH);
+    CHECK_EQUAL(folded(folder + "\\tst_win32.exe"), folded(toUtf8({ module, n })));
+    CHECK_EQUAL(besideExecutable("C:\\", "prog.ini"), std::string("C:\\prog.ini"));
+}
+
+TEST_CASE(iniBesideTheExecutable)
+{
+    iniBesideExecutable();
+}
+
+// The test program copied into a folder with Cyrillic letters in its name
+// runs there and keeps its prog.ini beside itself.
+TEST_CASE(iniBesideTheExecutableInACyrillicFolder)
+{
+    const std::wstring folder = freshFolder(L"Проверка Квиллмер");
+    const std::wstring copy = folder + L"\\tst_win32.exe";
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    CHECK(CopyFileW(self, copy.c_str(), FALSE));
+
+    std::wstring commandLine = L"\"" + copy + L"\" " + toWide(ChildFlag);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    CHECK(CreateProcessW(
+        copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process));
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CHECK_EQUAL(exitCode, DWORD(0));
+    CHECK(fileExists(toUtf8(folder) + "\\prog.ini"));
+    DeleteFileW((folder + L"\\prog.ini").c_str());
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST_CASE(writeThatFailsRaisesTheDesignedError)
+{
+    const std::string folder = toUtf8(freshFolder(L"quillmere-write"));
+    const std::string path = folder + "\\prog.ini";
+    CHECK(CreateDirectoryW(toWide(path).c_str(), nullptr)); // prog.ini is a folder
+    IniFile ini(path);
+    CHECK_THROWS_TEXT(ini.writeInteger("Statistics", "Count", 1), IniWriteError, "Unable to write to " + path);
+    std::string bytes;
+    CHECK(readWholeFile(path, bytes) == ReadStatus::Failed);
+    CHECK(readWholeFile(folder + "\\missing.ini", bytes) == ReadStatus::Missing);
+    RemoveDirectoryW(toWide(path).c_str());
+    RemoveDirectoryW(toWide(folder).c_str());
+}
+
+TEST_CASE(replacingAFileLeavesNothingElseBehind)
+{
+    const std::wstring folder = freshFolder(L"quillmere-replace");
+    const std::string path = toUtf8(folder) + "\\prog.ini";
+    CHECK(replaceFileContents(path, "first"));
+    CHECK(replaceFileContents(path, "second, longer"));
+    std::string bytes;
+    CHECK(readWholeFile(path, bytes) == ReadStatus::Ok);
+    CHECK_EQUAL(bytes, std::string("second, longer"));
+    int files = 0;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    do {
+        files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    CHECK_EQUAL(files, 1);
+    DeleteFileW(toWide(path).c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST_CASE(ntKeyGivesProductVersionAndBuild)
+{
+    Win32SystemFacts facts;
+    CHECK_EQUAL(facts.family(), SystemFacts::NtFamily);
+    const auto key = facts.openKey(NtKey);
+    CHECK(key != nullptr);
+    CHECK(key->readString("ProductName").find("Windows") != std::string::npos);
+    CHECK(!key->readString("CurrentVersion").empty());
+    const std::string build = key->readString("CurrentBuildNumber");
+    CHECK(!build.empty());
+    CHECK(build.find_first_not_of("0123456789") == std::string::npos);
+}
+
+TEST_CASE(registryValuesByType)
+{
+    Win32SystemFacts facts;
+    const auto key = facts.openKey(TestKey);
+    CHECK(key != nullptr);
+    CHECK_EQUAL(key->readString("Text"), std::string("Quillmere тест"));
+    CHECK_EQUAL(key->readString("Expandable"), std::string("%SystemRoot%\\quillmere")); // never expanded
+    CHECK_EQUAL(key->readString("Missing"), std::string());
+    CHECK_THROWS_TEXT(key->readString("Number"), FactsError, "Invalid data type for 'Number'");
+    CHECK_THROWS_TEXT(key->readString("Bytes"), FactsError, "Invalid data type for 'Bytes'");
+    CHECK(facts.openKey("SOFTWARE\\Quillmere\\NoSuchKey") == nullptr);
+    // Opening never creates the key.
+    CHECK(facts.openKey("SOFTWARE\\Quillmere\\NoSuchKey") == nullptr);
+}
+
+TEST_CASE(diskSpaceByDriveNumber)
+{
+    Win32DiskSpace disks;
+    const std::int64_t total = disks.totalBytes(3); // C:
+    const std::int64_t free = disks.freeBytesForUser(3);
+    CHECK(total > 0);
+    CHECK(free >= 0 && free <= total);
+    for (int missing : { 20, 0, 27 }) { // T:, and numbers that name no drive
+        CHECK_EQUAL(disks.totalBytes(missing), std::int64_t(-1));
+        CHECK_EQUAL(disks.freeBytesForUser(missing), std::int64_t(-1));
+    }
+}
+
+TEST_CASE(memoryTotalAndLoad)
+{
+    const MemoryStatus status = Win32MemoryInfo().status();
+    CHECK(status.totalBytes > 256ULL * 1024 * 1024);
+    CHECK(status.loadPercent <= 100);
+}
+
+TEST_CASE(formatsGiveADateAndATime)
+{
+    // 2026-12-15 12:34:56 UTC; the test runs with TZ=UTC and en-US formats.
+    const TimePoint moment = std::chrono::system_clock::from_time_t(1797338096);
+    Win32DateTimeFormat formats;
+    CHECK_EQUAL(formats.shortDate(moment), std::string("12/15/2026"));
+    CHECK_EQUAL(formats.longTime(moment), std::string("12:34:56 PM"));
+    CHECK_EQUAL(Win32NumberFormat().thousandsSeparator(), std::string(","));
+}
+
+TEST_CASE(toolsComeFromTheSystemFoldersOnly)
+{
+    const std::wstring folder = freshFolder(L"quillmere-planted");
+    const std::wstring planted = folder + L"\\notepad.exe";
+    const HANDLE file = CreateFileW(planted.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(file);
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    CHECK(SetCurrentDirectoryW(folder.c_str()));
+
+    const std::string notepad = Win32ProgramStarter::toolPath(Tool::TextEditor);
+    const std::string cmd = Win32ProgramStarter::toolPath(Tool::CommandPrompt);
+    SetCurrentDirectoryW(previous);
+    DeleteFileW(planted.c_str());
+    RemoveDirectoryW(folder.c_str());
+
+    CHECK_EQUAL(folded(notepad), folded(systemFolder() + "\\notepad.exe"));
+    CHECK_EQUAL(folded(cmd), folded(systemFolder() + "\\cmd.exe"));
+    CHECK(folded(Win32ProgramStarter::toolPath(Tool::RegistryEditor)).ends_with("\\regedit.exe"));
+}
+
+TEST_CASE(cdDeviceWithoutADriveRefusesCommands)
+{
+    MciAudioDevice device;
+    const CdState state = device.open();
+    CHECK(state == CdState::NoDrive || state == CdState::NoDisc);
+    const int code = device.execute(CdCommand::Play);
+    CHECK(code != 0);
+    CHECK(!device.errorText(code).empty());
+    CHECK(device.status() == state);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::string(argv[1]) == ChildFlag) {
+        try {
+            iniBesideExecutable();
+            return executableFolder().find("Проверка Квиллмер") != std::string::npos ? 0 : 1;
+        } catch (const check::Failure &f) {
+            std::printf("%s\n", f.message.c_str());
+            return 1;
+        }
+    }
+    return check::runAll(argc, argv);
+}
