@@ -287,6 +287,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(p.wait_exit(), 0)
 
     def run_installed(self, folder, home=None):
+        # The sound output module, where the program looks for it at the first Play.
+        self.assertTrue(os.path.isfile(os.path.join(folder, "..", "lib", "quillmere", "quillmere_audio.so")))
         p = Program(folder, home)
         self.programs.append(p)
         p.close()
