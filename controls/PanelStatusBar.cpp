@@ -1,16 +1,44 @@
 #include "PanelStatusBar.h"
 
+#include <QEvent>
 #include <QLabel>
+
+namespace {
+
+// A panel of fixed size in both directions: a new text then repaints the
+// panel alone. (A label whose size may change asks its status bar to lay out
+// again, and the whole bar repaints, every second.)
+class Panel : public QLabel {
+public:
+    explicit Panel(QWidget *parent) : QLabel(parent)
+    {
+        setFixedWidth(PanelStatusBar::PanelWidth);
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setTextFormat(Qt::PlainText);
+        fitHeight();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fitHeight();
+    }
+
+private:
+    // One line of text in the panel's font, with its frame.
+    void fitHeight() { setFixedHeight(sizeHint().height()); }
+};
+
+} // namespace
 
 PanelStatusBar::PanelStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     for (int i = 0; i < PanelCount; ++i) {
-        auto *panel = new QLabel(this);
+        auto *panel = new Panel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panel->setFixedWidth(PanelWidth);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setTextFormat(Qt::PlainText);
         addWidget(panel);
         m_panels.push_back(panel);
     }

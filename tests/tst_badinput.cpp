@@ -121,6 +121,29 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
+    // os-release is parsed once and kept, but a changed, replaced or removed
+    // file shows at the next reading.
+    void osReleaseFollowsItsFile()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("etc") && QDir(root.path()).mkpath("usr/lib"));
+        const QString etc = root.filePath("etc/os-release");
+        platform::PosixSystemFacts facts(root.path().toStdString());
+        auto product = [&facts] {
+            return facts.openKey("SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION")->readString("ProductName");
+        };
+        put(etc, "PRETTY_NAME=\"First\"\n");
+        QCOMPARE(product(), "First");
+        QCOMPARE(product(), "First");
+        put(etc, "PRETTY_NAME=\"Second one\"\n");
+        QCOMPARE(product(), "Second one");
+        put(root.filePath("usr/lib/os-release"), "PRETTY_NAME=\"Vendor\"\n");
+        QVERIFY(QFile::remove(etc));
+        QCOMPARE(product(), "Vendor");
+        QVERIFY(QFile::remove(root.filePath("usr/lib/os-release")));
+        QCOMPARE(product(), "");
+    }
+
     void mountTableWithThousandsOfEntries()
     {
         QTemporaryDir folder;

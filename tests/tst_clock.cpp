@@ -82,7 +82,35 @@ private slots:
         QTRY_COMPARE(m_bar->panelText(2), "470 100");
     }
 
+    // A tick where only the time moved repaints the two time texts and
+    // nothing else: an idle program redraws as little as it can.
+    void aTickRepaintsOnlyTheTextsThatChanged()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->Timer1Timer();
+        QTest::qWait(50);
+        PaintCounter painted;
+        for (QLabel *l : m_window->findChildren<QLabel *>())
+            l->installEventFilter(&painted);
+        m_services->clock.moment += std::chrono::seconds(1);
+        m_window->Timer1Timer();
+        QTRY_VERIFY(!painted.names.isEmpty());
+        QTest::qWait(50);
+        QCOMPARE(painted.names, (QSet<QString>{"Label5", "Panel1"}));
+    }
+
 private:
+    struct PaintCounter : QObject {
+        QSet<QString> names;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                names.insert(watched->objectName());
+            return false;
+        }
+    };
+
     QString label(const char *name) const { return m_window->findChild<QLabel *>(name)->text(); }
 
     std::unique_ptr<FakeServices> m_services;

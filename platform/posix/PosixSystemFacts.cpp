@@ -5,30 +5,55 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 namespace platform {
+
+// The parsed os-release and the file it came from, as it was then.
+struct OsReleaseCache {
+    std::string path;
+    struct stat stamp {};
+    std::map<std::string, std::string> fields;
+
+    static bool same(const struct stat &a, const struct stat &b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+               && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+
+    // The fields now: one stat() when nothing changed.
+    const std::map<std::string, std::string> &read(const std::string &root)
+    {
+        for (const std::string &candidate : {root + "/etc/os-release", root + "/usr/lib/os-release"}) {
+            struct stat now {};
+            if (::stat(candidate.c_str(), &now) != 0)
+                continue;
+            if (candidate == path && same(now, stamp))
+                return fields;
+            std::string text;
+            if (readWholeFile(candidate, text) != ReadStatus::Ok)
+                continue;
+            path = candidate;
+            stamp = now;
+            fields = parseOsRelease(text);
+            return fields;
+        }
+        path.clear();
+        fields.clear();
+        return fields;
+    }
+};
+
 namespace {
 
-bool sameKey(std::string a, std::string b)
+bool sameKey(std::string_view a, std::string_view b)
 {
-    auto upper = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-        return s;
-    };
-    return upper(std::move(a)) == upper(std::move(b));
-}
-
-std::map<std::string, std::string> readOsRelease(const std::string &root)
-{
-    std::string text;
-    if (readWholeFile(root + "/etc/os-release", text) != ReadStatus::Ok
-        && readWholeFile(root + "/usr/lib/os-release", text) != ReadStatus::Ok)
-        return {};
-    return parseOsRelease(text);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::toupper(x) == std::toupper(y);
+    });
 }
 
 std::string firstLine(const std::string &path)
@@ -61,7 +86,10 @@ std::string ownerName()
 
 class PosixFactsKey final : public FactsKey {
 public:
-    explicit PosixFactsKey(std::string root) : m_root(std::move(root)) {}
+    PosixFactsKey(std::string root, std::shared_ptr<OsReleaseCache> osRelease)
+        : m_root(std::move(root)), m_osRelease(std::move(osRelease))
+    {
+    }
 
     std::string readString(const std::string &name) override
     {
@@ -81,26 +109,29 @@ public:
     }
 
 private:
-    // os-release is read once per open key (one refresh), not once per value.
     std::string osRelease(const char *field)
     {
-        if (!m_osRelease)
-            m_osRelease = readOsRelease(m_root);
-        const auto it = m_osRelease->find(field);
-        return it == m_osRelease->end() ? std::string() : it->second;
+        const auto &fields = m_osRelease->read(m_root);
+        const auto it = fields.find(field);
+        return it == fields.end() ? std::string() : it->second;
     }
 
     std::string m_root;
-    std::optional<std::map<std::string, std::string>> m_osRelease;
+    std::shared_ptr<OsReleaseCache> m_osRelease;
 };
 
 } // namespace
+
+PosixSystemFacts::PosixSystemFacts(std::string rootFolder)
+    : m_root(std::move(rootFolder)), m_osRelease(std::make_shared<OsReleaseCache>())
+{
+}
 
 std::unique_ptr<FactsKey> PosixSystemFacts::openKey(const std::string &path)
 {
     if (sameKey(path, "SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION")
         || sameKey(path, "SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION"))
-        return std::make_unique<PosixFactsKey>(m_root);
+        return std::make_unique<PosixFactsKey>(m_root, m_osRelease);
     return nullptr;
 }
 

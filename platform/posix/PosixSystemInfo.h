@@ -22,34 +22,47 @@ private:
 };
 
 // C is the root filesystem; D and E are the next distinct local disks in
-// the mount table (see driveMountPoints). The table is read again when the
-// last reading is more than half a second old, so the six queries of one
-// refresh read it once, and a disk mounted meanwhile shows at the next.
+// the mount table (see driveMountPoints). The kernel's table is read again
+// only when it has changed (it signals a mount or unmount to poll() on an
+// open descriptor), so a refresh every second costs three statvfs calls and
+// a disk mounted meanwhile shows at the next refresh. Any other table file
+// is read again when the last reading is more than half a second old.
 class StatvfsDiskSpace final : public DiskSpace {
 public:
-    explicit StatvfsDiskSpace(std::string mountsPath = "/proc/self/mounts") : m_mountsPath(std::move(mountsPath)) {}
+    explicit StatvfsDiskSpace(std::string mountsPath = "/proc/self/mounts");
+    ~StatvfsDiskSpace() override;
+    StatvfsDiskSpace(const StatvfsDiskSpace &) = delete;
+    StatvfsDiskSpace &operator=(const StatvfsDiskSpace &) = delete;
+
     std::int64_t totalBytes(int drive) override;
     std::int64_t freeBytesForUser(int drive) override;
 
 private:
     std::string mountPoint(int drive);
+    bool tableChanged();
+
     std::string m_mountsPath;
+    int m_watch = -1; // open on the kernel's table, for change notices
     std::vector<std::string> m_drives;
     std::chrono::steady_clock::time_point m_readAt;
 };
 
+struct OsReleaseCache;
+
 // Serves both designed registry keys from the system's own sources; a source
-// that is missing gives an empty value, never an error.
+// that is missing gives an empty value, never an error. os-release is parsed
+// again only when the file has changed.
 class PosixSystemFacts final : public SystemFacts {
 public:
     // `rootFolder` is prefixed to the system's files (tests use a folder of
     // their own).
-    explicit PosixSystemFacts(std::string rootFolder = "") : m_root(std::move(rootFolder)) {}
+    explicit PosixSystemFacts(std::string rootFolder = "");
     int family() override { return NtFamily; }
     std::unique_ptr<FactsKey> openKey(const std::string &path) override;
 
 private:
     std::string m_root;
+    std::shared_ptr<OsReleaseCache> m_osRelease;
 };
 
 class PosixNumberFormat final : public NumberFormat {
