@@ -26,7 +26,10 @@ public:
     virtual std::size_t readPcm(char *data, std::size_t size) = 0;
 
     // Called, from any thread, when samples become ready after readPcm gave
-    // nothing; an output that went idle starts pulling again.
+    // nothing; an output that went idle starts pulling again. The listener
+    // runs under the source's lock: it may only post a notice, never call
+    // back into the source. Once setReadyListener() returns, the previous
+    // listener is never called again.
     virtual void setReadyListener(std::function<void()> listener) = 0;
 };
 

@@ -12,7 +12,6 @@ SectorQueue::SectorQueue(std::size_t capacity)
 
 bool SectorQueue::push(std::int32_t sector, const char *samples)
 {
-    std::function<void()> ready;
     {
         std::unique_lock lock(m_mutex);
         if (m_sectors.size() >= m_capacity)
@@ -28,13 +27,13 @@ bool SectorQueue::push(std::int32_t sector, const char *samples)
         if (m_sectors.empty())
             m_position = sector;
         m_sectors.push_back({ sector, std::move(buffer) });
-        if (m_starved) {
+        // Called under the lock, so that a listener being removed is never
+        // called once setReadyListener() has returned.
+        if (m_starved && m_ready) {
             m_starved = false;
-            ready = m_ready;
+            m_ready();
         }
     }
-    if (ready)
-        ready();
     return true;
 }
 

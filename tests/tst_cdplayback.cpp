@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using platform::CdCommand;
 using platform::CdioAudioDevice;
 using platform::CdState;
@@ -228,6 +231,57 @@ private slots:
         player.shared->failStart = false;
         QCOMPARE(player.device.execute(CdCommand::Play), 0);
         QCOMPARE(player.pull(3), disc.bytes(0, 3));
+    }
+
+    // An output that found the queue empty is told once when samples come.
+    void queueWakesAStarvedOutput()
+    {
+        platform::SectorQueue queue(8);
+        int told = 0;
+        queue.setReadyListener([&told] { ++told; });
+        const QByteArray sector(DiscImage::SectorBytes, 'a');
+        char buffer[DiscImage::SectorBytes];
+        QCOMPARE(queue.readPcm(buffer, sizeof buffer), 0u);
+        QVERIFY(queue.push(7, sector.constData()));
+        QVERIFY(queue.push(8, sector.constData()));
+        QCOMPARE(told, 1);
+        QCOMPARE(queue.position(), 7);
+        QCOMPARE(queue.readPcm(buffer, 100), 100u);
+        QCOMPARE(queue.position(), 7); // within the first sector
+        QCOMPARE(queue.readPcm(buffer, sizeof buffer), sizeof buffer);
+        QCOMPARE(queue.position(), 8);
+        queue.setReadyListener({});
+        QCOMPARE(queue.readPcm(buffer, sizeof buffer), sizeof buffer - 100); // starved again
+        QVERIFY(queue.push(9, sector.constData()));
+        QCOMPARE(told, 1); // a removed listener is never called
+        queue.finish();
+        QVERIFY(!queue.finished()); // sector 9 is still unread
+    }
+
+    // A full queue holds the reader until half of it is read; cancelling
+    // releases it at once.
+    void fullQueueHoldsTheReader()
+    {
+        platform::SectorQueue queue(4);
+        const QByteArray sector(DiscImage::SectorBytes, 'b');
+        for (int s = 0; s < 4; ++s)
+            QVERIFY(queue.push(s, sector.constData()));
+        std::atomic<int> pushed { 0 };
+        std::thread reader([&] {
+            while (queue.push(4 + pushed, sector.constData()))
+                ++pushed;
+        });
+        char buffer[DiscImage::SectorBytes];
+        QTest::qWait(50);
+        QCOMPARE(pushed.load(), 0);
+        QCOMPARE(queue.readPcm(buffer, sizeof buffer), sizeof buffer); // three left: still held
+        QTest::qWait(50);
+        QCOMPARE(pushed.load(), 0);
+        QCOMPARE(queue.readPcm(buffer, sizeof buffer), sizeof buffer); // two left: half
+        QTRY_COMPARE(pushed.load(), 2);
+        queue.cancel();
+        reader.join();
+        QCOMPARE(pushed.load(), 2);
     }
 
     // The bar on the GUI thread, the device on the controller's thread.

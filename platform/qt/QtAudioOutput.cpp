@@ -4,7 +4,6 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
-#include <QPointer>
 
 // The source as the sequential device that the sink pulls from.
 class PcmPipe final : public QIODevice {
@@ -12,12 +11,12 @@ public:
     explicit PcmPipe(platform::PcmSource &source)
         : m_source(source)
     {
-        // A sink that found nothing to pull goes idle until readyRead.
-        m_source.setReadyListener([self = QPointer<PcmPipe>(this)] {
-            QMetaObject::invokeMethod(self, [self] {
-                if (self)
-                    emit self->readyRead();
-            });
+        // A sink that found nothing to pull goes idle until readyRead. The
+        // notice is posted to this object's thread; Qt drops it if the pipe
+        // is gone by then.
+        m_source.setReadyListener([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { emit readyRead(); }, Qt::QueuedConnection);
         });
         open(QIODevice::ReadOnly);
     }
