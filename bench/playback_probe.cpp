@@ -5,6 +5,7 @@
 // thread spent in one event. Prints "<cpu seconds> <longest event ms>".
 //
 //   playback_probe play|idle <seconds> <audio module folder>
+#include "ProcessCpu.h"
 #include "controls/PlayerBar.h"
 #include "platform/posix/CdioAudioDevice.h"
 #include "platform/qt/AudioOutputLoader.h"
@@ -17,8 +18,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -50,19 +49,6 @@ private:
     int m_depth = 0;
 };
 
-double cpuSeconds()
-{
-    double total = 0;
-    std::error_code error;
-    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double runNanoseconds = 0;
-        if (schedstat >> runNanoseconds)
-            total += runNanoseconds / 1e9;
-    }
-    return total;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -93,11 +79,11 @@ int main(int argc, char **argv)
 
     double start = 0;
     QTimer::singleShot(3000, &app, [&] {
-        start = cpuSeconds();
+        start = cpuSeconds("self");
         app.measuring = true;
     });
     QTimer::singleShot(3000 + seconds * 1000, &app, [&] {
-        const double cpu = cpuSeconds() - start;
+        const double cpu = cpuSeconds("self") - start;
         const bool playing = bar.state() == platform::CdState::Playing;
         std::printf("%.4f %.3f\n", cpu, double(app.longest) / 1e6);
         app.exit(failed || playing != play ? 1 : 0);
