@@ -12,9 +12,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
 
+# One server for the prefix's set-up and every test, instead of one started
+# and ended per test; it puts itself in the background once it is ready.
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i
-# One server for every test, instead of one started and ended per test.
-setsid wineserver -p </dev/null >/dev/null 2>&1 &
 
 cmake --preset win32-cross
 cmake --build --preset win32-cross
