@@ -2,10 +2,10 @@
 // enormous values or the wrong line ends; a folder name with Cyrillic letters
 // and blanks; missing system files. The program starts, shows what it can
 // and goes on.
-#include "support/AppTest.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "platform/posix/PosixSystemInfo.h"
+#include "support/AppTest.h"
 #include "support/Fakes.h"
 #include "support/Files.h"
 
@@ -50,7 +50,7 @@ private slots:
         const QByteArray longValue(100000, '7');
         QTest::newRow("100,000-character values")
             << "[START]\nCountStart=" + longValue + "\nLastDate=" + longValue + "\n[Quillmere]\nWidth=" + longValue
-                   + "\nTop=5\n"
+                + "\nTop=5\n"
             << "1" << QRect(designed.left(), 5, designed.width(), designed.height()) << QByteArray("[START]\n");
 
         const QByteArray crOnly = "[START]\rCountStart=41\r[Quillmere]\rTop=5\r";
@@ -84,10 +84,9 @@ private slots:
         FakeServices s;
         const QString folder = s.folder.filePath("Мои программы/Quill mere");
         QVERIFY(QDir().mkpath(folder));
-        const platform::Services services{s.clock,  s.formats, s.keyState, s.launcher, s.launcher,
-                                          s.memory, s.disks,   s.facts,    s.numbers,  folder.toStdString(),
-                                          s.services.makeCdDevice};
-        for (const char *count : {"1", "2"}) {
+        const platform::Services services { s.clock, s.formats, s.keyState, s.launcher, s.launcher, s.memory, s.disks,
+            s.facts, s.numbers, folder.toStdString(), s.services.makeCdDevice };
+        for (const char *count : { "1", "2" }) {
             TQuillmere window(services);
             QCOMPARE(window.findChild<QLabel *>("Label7")->text(), count);
             QVERIFY(window.close());
@@ -109,9 +108,8 @@ private slots:
 
         // The window shows what it can, and no error box.
         FakeServices s;
-        const platform::Services services{s.clock,  s.formats, s.keyState, s.launcher, s.launcher,
-                                          memory,   s.disks,   facts,      s.numbers,  s.folder.path().toStdString(),
-                                          s.services.makeCdDevice};
+        const platform::Services services { s.clock, s.formats, s.keyState, s.launcher, s.launcher, memory, s.disks,
+            facts, s.numbers, s.folder.path().toStdString(), s.services.makeCdDevice };
         TInformation window(services);
         window.Timer1Timer();
         QCOMPARE(window.findChild<QLabel *>("Label23")->text(), " KB");
@@ -121,9 +119,9 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
-    // os-release is parsed once and kept, but a changed, replaced or removed
-    // file shows at the next reading.
-    void osReleaseFollowsItsFile()
+    // os-release and the machine id are read once and kept, but a changed,
+    // replaced or removed file shows at the next reading.
+    void systemFilesFollowTheirChanges()
     {
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkpath("etc") && QDir(root.path()).mkpath("usr/lib"));
@@ -142,6 +140,17 @@ private slots:
         QCOMPARE(product(), "Vendor");
         QVERIFY(QFile::remove(root.filePath("usr/lib/os-release")));
         QCOMPARE(product(), "");
+
+        auto id = [&facts] {
+            return facts.openKey("SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION")->readString("Productid");
+        };
+        put(root.filePath("etc/machine-id"), "0123abcd\n");
+        QCOMPARE(id(), "0123abcd");
+        QCOMPARE(id(), "0123abcd");
+        put(root.filePath("etc/machine-id"), "4567ef\n");
+        QCOMPARE(id(), "4567ef");
+        QVERIFY(QFile::remove(root.filePath("etc/machine-id")));
+        QCOMPARE(id(), "");
     }
 
     void mountTableWithThousandsOfEntries()

@@ -10,7 +10,10 @@ namespace {
 
 class Fd {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Fd()
     {
         if (m_fd >= 0)
@@ -102,10 +105,10 @@ bool replaceFileContents(const std::string &path, std::string_view bytes)
         return false;
     }
 
-    struct stat old {};
+    struct stat old { };
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeForNewFile();
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes)
-                         && ::fsync(fd.get()) == 0 && fd.close();
+    const bool written
+        = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close();
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;

@@ -46,7 +46,7 @@ PosixDateTimeFormat::~PosixDateTimeFormat()
 std::string PosixDateTimeFormat::format(const std::string &pattern, TimePoint moment) const
 {
     const std::time_t t = std::chrono::system_clock::to_time_t(moment);
-    std::tm local{};
+    std::tm local {};
     ::localtime_r(&t, &local);
     char buffer[128];
     const std::size_t n = ::strftime_l(buffer, sizeof buffer, pattern.c_str(), &local, m_locale);

@@ -12,38 +12,72 @@
 
 namespace platform {
 
-// The parsed os-release and the file it came from, as it was then.
-struct OsReleaseCache {
-    std::string path;
-    struct stat stamp {};
-    std::map<std::string, std::string> fields;
+namespace {
 
-    static bool same(const struct stat &a, const struct stat &b)
+bool sameStamp(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// A small system file's text, read again only when its stat changes.
+struct StampedText {
+    struct stat stamp { };
+    bool present = false;
+    unsigned generation = 0; // counts the readings that changed the text
+    std::string text;
+
+    // false when the file is missing or unreadable (the text is then empty).
+    bool refresh(const std::string &path)
     {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-               && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+        struct stat now { };
+        const bool exists = ::stat(path.c_str(), &now) == 0;
+        if (exists && present && sameStamp(now, stamp))
+            return true;
+        std::string read;
+        const bool ok = exists && readWholeFile(path, read) == ReadStatus::Ok;
+        if (ok != present || read != text)
+            ++generation;
+        present = ok;
+        stamp = now;
+        text = std::move(read);
+        return ok;
+    }
+};
+
+} // namespace
+
+// The system files behind the facts, shared by every key the facts open.
+struct FactsFiles {
+    StampedText etcOsRelease, vendorOsRelease, machineId;
+    const StampedText *osReleaseFrom = nullptr;
+    unsigned parsedGeneration = 0;
+    std::map<std::string, std::string> osRelease;
+
+    // os-release from /etc, else the vendor's copy; parsed again only when
+    // the file in use changed.
+    const std::map<std::string, std::string> &readOsRelease(const std::string &root)
+    {
+        const StampedText *from = nullptr;
+        if (etcOsRelease.refresh(root + "/etc/os-release"))
+            from = &etcOsRelease;
+        else if (vendorOsRelease.refresh(root + "/usr/lib/os-release"))
+            from = &vendorOsRelease;
+        if (!from) {
+            osReleaseFrom = nullptr;
+            osRelease.clear();
+        } else if (from != osReleaseFrom || from->generation != parsedGeneration) {
+            osReleaseFrom = from;
+            parsedGeneration = from->generation;
+            osRelease = parseOsRelease(from->text);
+        }
+        return osRelease;
     }
 
-    // The fields now: one stat() when nothing changed.
-    const std::map<std::string, std::string> &read(const std::string &root)
+    std::string machineIdLine(const std::string &root)
     {
-        for (const std::string &candidate : {root + "/etc/os-release", root + "/usr/lib/os-release"}) {
-            struct stat now {};
-            if (::stat(candidate.c_str(), &now) != 0)
-                continue;
-            if (candidate == path && same(now, stamp))
-                return fields;
-            std::string text;
-            if (readWholeFile(candidate, text) != ReadStatus::Ok)
-                continue;
-            path = candidate;
-            stamp = now;
-            fields = parseOsRelease(text);
-            return fields;
-        }
-        path.clear();
-        fields.clear();
-        return fields;
+        machineId.refresh(root + "/etc/machine-id");
+        return machineId.text.substr(0, machineId.text.find_first_of("\r\n"));
     }
 };
 
@@ -51,22 +85,13 @@ namespace {
 
 bool sameKey(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::toupper(x) == std::toupper(y);
-    });
-}
-
-std::string firstLine(const std::string &path)
-{
-    std::string text;
-    if (readWholeFile(path, text) != ReadStatus::Ok)
-        return {};
-    return text.substr(0, text.find_first_of("\r\n"));
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
 }
 
 std::string kernelRelease()
 {
-    utsname u{};
+    utsname u {};
     return ::uname(&u) == 0 ? std::string(u.release) : std::string();
 }
 
@@ -74,7 +99,7 @@ std::string ownerName()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
-    passwd entry{};
+    passwd entry {};
     passwd *found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return {};
@@ -86,8 +111,9 @@ std::string ownerName()
 
 class PosixFactsKey final : public FactsKey {
 public:
-    PosixFactsKey(std::string root, std::shared_ptr<OsReleaseCache> osRelease)
-        : m_root(std::move(root)), m_osRelease(std::move(osRelease))
+    PosixFactsKey(std::string root, std::shared_ptr<FactsFiles> files)
+        : m_root(std::move(root))
+        , m_files(std::move(files))
     {
     }
 
@@ -100,7 +126,7 @@ public:
         if (sameKey(name, "CurrentBuildNumber"))
             return kernelRelease();
         if (sameKey(name, "Productid"))
-            return firstLine(m_root + "/etc/machine-id");
+            return m_files->machineIdLine(m_root);
         if (sameKey(name, "RegisteredOwner"))
             return ownerName();
         if (sameKey(name, "PathName"))
@@ -109,21 +135,25 @@ public:
     }
 
 private:
+    // Looked at once per open key (one refresh), not once per value.
     std::string osRelease(const char *field)
     {
-        const auto &fields = m_osRelease->read(m_root);
-        const auto it = fields.find(field);
-        return it == fields.end() ? std::string() : it->second;
+        if (!m_osRelease)
+            m_osRelease = &m_files->readOsRelease(m_root);
+        const auto it = m_osRelease->find(field);
+        return it == m_osRelease->end() ? std::string() : it->second;
     }
 
     std::string m_root;
-    std::shared_ptr<OsReleaseCache> m_osRelease;
+    std::shared_ptr<FactsFiles> m_files;
+    const std::map<std::string, std::string> *m_osRelease = nullptr;
 };
 
 } // namespace
 
 PosixSystemFacts::PosixSystemFacts(std::string rootFolder)
-    : m_root(std::move(rootFolder)), m_osRelease(std::make_shared<OsReleaseCache>())
+    : m_root(std::move(rootFolder))
+    , m_files(std::make_shared<FactsFiles>())
 {
 }
 
@@ -131,7 +161,7 @@ std::unique_ptr<FactsKey> PosixSystemFacts::openKey(const std::string &path)
 {
     if (sameKey(path, "SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION")
         || sameKey(path, "SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION"))
-        return std::make_unique<PosixFactsKey>(m_root, m_osRelease);
+        return std::make_unique<PosixFactsKey>(m_root, m_files);
     return nullptr;
 }
 

@@ -12,13 +12,21 @@
 
 namespace platform {
 
+// /proc/meminfo stays open and is read again from its start at each status
+// (the kernel writes it afresh for each read); any other file is opened for
+// each reading.
 class ProcMemoryInfo final : public MemoryInfo {
 public:
-    explicit ProcMemoryInfo(std::string meminfoPath = "/proc/meminfo") : m_path(std::move(meminfoPath)) {}
+    explicit ProcMemoryInfo(std::string meminfoPath = "/proc/meminfo");
+    ~ProcMemoryInfo() override;
+    ProcMemoryInfo(const ProcMemoryInfo &) = delete;
+    ProcMemoryInfo &operator=(const ProcMemoryInfo &) = delete;
+
     MemoryStatus status() override;
 
 private:
     std::string m_path;
+    int m_proc = -1;
 };
 
 // C is the root filesystem; D and E are the next distinct local disks in
@@ -26,7 +34,8 @@ private:
 // only when it has changed (it signals a mount or unmount to poll() on an
 // open descriptor), so a refresh every second costs three statvfs calls and
 // a disk mounted meanwhile shows at the next refresh. Any other table file
-// is read again when the last reading is more than half a second old.
+// is read again when the last reading is more than half a second old. A
+// drive's figures are asked once for the size and free space of a refresh.
 class StatvfsDiskSpace final : public DiskSpace {
 public:
     explicit StatvfsDiskSpace(std::string mountsPath = "/proc/self/mounts");
@@ -38,6 +47,13 @@ public:
     std::int64_t freeBytesForUser(int drive) override;
 
 private:
+    struct Figures {
+        std::int64_t total = -1;
+        std::int64_t freeForUser = -1;
+        std::chrono::steady_clock::time_point askedAt;
+    };
+
+    const Figures &figures(int drive);
     std::string mountPoint(int drive);
     bool tableChanged();
 
@@ -45,13 +61,15 @@ private:
     int m_watch = -1; // open on the kernel's table, for change notices
     std::vector<std::string> m_drives;
     std::chrono::steady_clock::time_point m_readAt;
+    std::chrono::steady_clock::time_point m_checkedAt;
+    Figures m_figures[3];
 };
 
-struct OsReleaseCache;
+struct FactsFiles;
 
 // Serves both designed registry keys from the system's own sources; a source
-// that is missing gives an empty value, never an error. os-release is parsed
-// again only when the file has changed.
+// that is missing gives an empty value, never an error. os-release and the
+// machine id are read again only when their files have changed.
 class PosixSystemFacts final : public SystemFacts {
 public:
     // `rootFolder` is prefixed to the system's files (tests use a folder of
@@ -62,7 +80,7 @@ public:
 
 private:
     std::string m_root;
-    std::shared_ptr<OsReleaseCache> m_osRelease;
+    std::shared_ptr<FactsFiles> m_files;
 };
 
 class PosixNumberFormat final : public NumberFormat {

@@ -15,17 +15,17 @@ namespace {
 
 constexpr int DriveC = 3;
 
-bool query(const std::string &mountPoint, struct statvfs &out)
-{
-    return !mountPoint.empty() && ::statvfs(mountPoint.c_str(), &out) == 0;
-}
+// Figures and change checks this recent serve again: one refresh asks each
+// drive twice, within microseconds.
+constexpr auto Fresh = std::chrono::milliseconds(100);
 
 } // namespace
 
-StatvfsDiskSpace::StatvfsDiskSpace(std::string mountsPath) : m_mountsPath(std::move(mountsPath))
+StatvfsDiskSpace::StatvfsDiskSpace(std::string mountsPath)
+    : m_mountsPath(std::move(mountsPath))
 {
     const int fd = ::open(m_mountsPath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct statfs fs {};
+    struct statfs fs { };
     if (fd >= 0 && ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
         m_watch = fd;
     else if (fd >= 0)
@@ -40,12 +40,16 @@ StatvfsDiskSpace::~StatvfsDiskSpace()
 
 bool StatvfsDiskSpace::tableChanged()
 {
+    const auto now = std::chrono::steady_clock::now();
     if (m_drives.empty())
         return true;
     if (m_watch < 0)
-        return std::chrono::steady_clock::now() - m_readAt > std::chrono::milliseconds(500);
+        return now - m_readAt > std::chrono::milliseconds(500);
+    if (now - m_checkedAt < Fresh)
+        return false;
+    m_checkedAt = now;
     // The kernel reports each change once, as a priority event.
-    pollfd watch{m_watch, POLLPRI, 0};
+    pollfd watch { m_watch, POLLPRI, 0 };
     return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR));
 }
 
@@ -63,20 +67,34 @@ std::string StatvfsDiskSpace::mountPoint(int drive)
     return m_drives[static_cast<std::size_t>(index)];
 }
 
+const StatvfsDiskSpace::Figures &StatvfsDiskSpace::figures(int drive)
+{
+    static const Figures none;
+    const int index = drive - DriveC;
+    if (index < 0 || index > 2)
+        return none;
+    const std::string mount = mountPoint(drive);
+    Figures &f = m_figures[index];
+    const auto now = std::chrono::steady_clock::now();
+    if (now - f.askedAt < Fresh && !mount.empty())
+        return f;
+    struct statvfs s { };
+    if (mount.empty() || ::statvfs(mount.c_str(), &s) != 0) {
+        f = {};
+        return f;
+    }
+    f = { static_cast<std::int64_t>(s.f_blocks * s.f_frsize), static_cast<std::int64_t>(s.f_bavail * s.f_frsize), now };
+    return f;
+}
+
 std::int64_t StatvfsDiskSpace::totalBytes(int drive)
 {
-    struct statvfs s {};
-    if (!query(mountPoint(drive), s))
-        return -1;
-    return static_cast<std::int64_t>(s.f_blocks * s.f_frsize);
+    return figures(drive).total;
 }
 
 std::int64_t StatvfsDiskSpace::freeBytesForUser(int drive)
 {
-    struct statvfs s {};
-    if (!query(mountPoint(drive), s))
-        return -1;
-    return static_cast<std::int64_t>(s.f_bavail * s.f_frsize);
+    return figures(drive).freeForUser;
 }
 
 } // namespace platform

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-X11KeyState::X11KeyState(_XDisplay *display) : m_display(display)
+X11KeyState::X11KeyState(_XDisplay *display)
+    : m_display(display)
 {
     m_indicator = XInternAtom(display, "Num Lock", True);
     m_numLockKey = XKeysymToKeycode(display, XK_Num_Lock);
@@ -15,8 +16,7 @@ X11KeyState::X11KeyState(_XDisplay *display) : m_display(display)
 bool X11KeyState::numLockOn()
 {
     Bool on = False;
-    if (m_indicator == None
-        || !XkbGetNamedIndicator(m_display, m_indicator, nullptr, &on, nullptr, nullptr) || !on)
+    if (m_indicator == None || !XkbGetNamedIndicator(m_display, m_indicator, nullptr, &on, nullptr, nullptr) || !on)
         return false;
     if (m_numLockKey == 0)
         return true;
