@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <locale.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+class ProcFile;
 
 // /proc/meminfo stays open and is read again from its start at each status
 // (the kernel writes it afresh for each read); any other file is opened for
@@ -26,7 +29,7 @@ public:
 
 private:
     std::string m_path;
-    int m_proc = -1;
+    std::unique_ptr<ProcFile> m_proc;
 };
 
 // C is the root filesystem; D and E are the next distinct local disks in
@@ -58,7 +61,7 @@ private:
     bool tableChanged();
 
     std::string m_mountsPath;
-    int m_watch = -1; // open on the kernel's table, for change notices
+    std::unique_ptr<ProcFile> m_table; // open on the kernel's table, for change notices
     std::vector<std::string> m_drives;
     std::chrono::steady_clock::time_point m_readAt;
     std::chrono::steady_clock::time_point m_checkedAt;

@@ -1,58 +1,23 @@
 #include "PosixSystemInfo.h"
 
+#include "ProcFile.h"
 #include "platform/FileStore.h"
 #include "platform/SystemTexts.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
-#include <unistd.h>
-
 namespace platform {
-namespace {
-
-// The whole text of a /proc file from its start, on a descriptor kept open.
-bool readFromStart(int fd, std::string &text)
-{
-    text.clear();
-    char buffer[4096];
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
-    }
-}
-
-} // namespace
 
 ProcMemoryInfo::ProcMemoryInfo(std::string meminfoPath)
     : m_path(std::move(meminfoPath))
+    , m_proc(std::make_unique<ProcFile>(m_path))
 {
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct statfs fs { };
-    if (fd >= 0 && ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
-        m_proc = fd;
-    else if (fd >= 0)
-        ::close(fd);
 }
 
-ProcMemoryInfo::~ProcMemoryInfo()
-{
-    if (m_proc >= 0)
-        ::close(m_proc);
-}
+ProcMemoryInfo::~ProcMemoryInfo() = default;
 
 MemoryStatus ProcMemoryInfo::status()
 {
     std::string text;
-    const bool read = m_proc >= 0 ? readFromStart(m_proc, text) : readWholeFile(m_path, text) == ReadStatus::Ok;
+    const bool read = m_proc->isOpen() ? m_proc->read(text) : readWholeFile(m_path, text) == ReadStatus::Ok;
     if (!read)
         return {};
     const auto info = parseMemInfo(text);

@@ -1,14 +1,11 @@
 #include "PosixSystemInfo.h"
 
+#include "ProcFile.h"
 #include "platform/FileStore.h"
 #include "platform/SystemTexts.h"
 
-#include <fcntl.h>
-#include <linux/magic.h>
 #include <poll.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -23,33 +20,24 @@ constexpr auto Fresh = std::chrono::milliseconds(100);
 
 StatvfsDiskSpace::StatvfsDiskSpace(std::string mountsPath)
     : m_mountsPath(std::move(mountsPath))
+    , m_table(std::make_unique<ProcFile>(m_mountsPath))
 {
-    const int fd = ::open(m_mountsPath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct statfs fs { };
-    if (fd >= 0 && ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
-        m_watch = fd;
-    else if (fd >= 0)
-        ::close(fd);
 }
 
-StatvfsDiskSpace::~StatvfsDiskSpace()
-{
-    if (m_watch >= 0)
-        ::close(m_watch);
-}
+StatvfsDiskSpace::~StatvfsDiskSpace() = default;
 
 bool StatvfsDiskSpace::tableChanged()
 {
     const auto now = std::chrono::steady_clock::now();
     if (m_drives.empty())
         return true;
-    if (m_watch < 0)
+    if (!m_table->isOpen())
         return now - m_readAt > std::chrono::milliseconds(500);
     if (now - m_checkedAt < Fresh)
         return false;
     m_checkedAt = now;
     // The kernel reports each change once, as a priority event.
-    pollfd watch { m_watch, POLLPRI, 0 };
+    pollfd watch { m_table->descriptor(), POLLPRI, 0 };
     return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR));
 }
 
@@ -60,7 +48,10 @@ std::string StatvfsDiskSpace::mountPoint(int drive)
         return {};
     if (tableChanged()) {
         std::string text;
-        readWholeFile(m_mountsPath, text); // an unreadable table leaves C alone
+        if (m_table->isOpen())
+            m_table->read(text);
+        else
+            readWholeFile(m_mountsPath, text); // an unreadable table leaves C alone
         m_drives = driveMountPoints(parseMountTable(text));
         m_readAt = std::chrono::steady_clock::now();
     }
