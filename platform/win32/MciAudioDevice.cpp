@@ -98,10 +98,6 @@ int MciAudioDevice::execute(CdCommand command)
     if (state == CdState::NoDisc)
         return CdError::NotReady;
 
-    const unsigned long tracks = statusItem(MCI_STATUS_NUMBER_OF_TRACKS);
-    const unsigned long here = statusItem(MCI_STATUS_POSITION);
-    const unsigned long track = std::max(1UL, statusItem(MCI_STATUS_CURRENT_TRACK));
-    const unsigned long discStart = statusItem(MCI_STATUS_POSITION, 1);
     switch (command) {
     case CdCommand::Play: return state == CdState::Playing ? 0 : playOn();
     case CdCommand::Pause:
@@ -117,8 +113,16 @@ int MciAudioDevice::execute(CdCommand command)
     case CdCommand::Stop:
         m_paused = m_playing = false;
         return static_cast<int>(mciSendCommandW(m_id, MCI_STOP, MCI_WAIT, 0));
+    default: break;
+    }
+
+    // The commands that move the disc ask where it stands; the others never
+    // wait for these queries.
+    const unsigned long here = statusItem(MCI_STATUS_POSITION);
+    const unsigned long track = std::max(1UL, statusItem(MCI_STATUS_CURRENT_TRACK));
+    switch (command) {
     case CdCommand::Next:
-        if (track >= tracks)
+        if (track >= statusItem(MCI_STATUS_NUMBER_OF_TRACKS))
             return CdError::NotNow;
         return seekTo(statusItem(MCI_STATUS_POSITION, track + 1));
     case CdCommand::Prev: {
@@ -128,15 +132,17 @@ int MciAudioDevice::execute(CdCommand command)
         return seekTo(start);
     }
     case CdCommand::Step: {
-        const unsigned long end = discStart + statusItem(MCI_STATUS_LENGTH);
+        const unsigned long end = statusItem(MCI_STATUS_POSITION, 1) + statusItem(MCI_STATUS_LENGTH);
         if (here + StepMs >= end)
             return CdError::NotNow;
         return seekTo(here + StepMs);
     }
-    case CdCommand::Back: return seekTo(here > discStart + StepMs ? here - StepMs : discStart);
-    case CdCommand::Eject: break;
+    case CdCommand::Back: {
+        const unsigned long discStart = statusItem(MCI_STATUS_POSITION, 1);
+        return seekTo(here > discStart + StepMs ? here - StepMs : discStart);
     }
-    return CdError::NotNow;
+    default: return CdError::NotNow;
+    }
 }
 
 std::string MciAudioDevice::errorText(int code) const
