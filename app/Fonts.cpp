@@ -1,23 +1,64 @@
 #include "Fonts.h"
 
-#include <QFont>
-#include <QStringList>
+#include <QFontDatabase>
+#include <QSet>
+#include <qpa/qplatformfontdatabase.h>
+
+#include <array>
 
 namespace fonts {
+namespace {
 
-void installSubstitutions()
+struct DesignedFamily {
+    QLatin1StringView name;
+    std::array<QLatin1StringView, 4> standIns;
+};
+
+using namespace Qt::StringLiterals;
+
+constexpr DesignedFamily DesignedFamilies[] = {
+    { "MS Sans Serif"_L1, { "Microsoft Sans Serif"_L1, "Liberation Sans"_L1, "Nimbus Sans"_L1, "DejaVu Sans"_L1 } },
+    { "Book Antiqua"_L1, { "Palatino Linotype"_L1, "P052"_L1, "TeX Gyre Pagella"_L1, "DejaVu Serif"_L1 } },
+    { "Courier"_L1, { "Courier New"_L1, "Liberation Mono"_L1, "Nimbus Mono PS"_L1, "DejaVu Sans Mono"_L1 } },
+};
+
+// The installed families by their bare names, case folded: the list names a
+// family made by more than one foundry with the foundry after it
+// ("P052 [urw]").
+QSet<QString> installedFamilies()
 {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               QStringList() << QStringLiteral("Microsoft Sans Serif")
-                                             << QStringLiteral("Liberation Sans") << QStringLiteral("Nimbus Sans")
-                                             << QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitutions(QStringLiteral("Book Antiqua"),
-                               QStringList() << QStringLiteral("Palatino Linotype") << QStringLiteral("P052")
-                                             << QStringLiteral("TeX Gyre Pagella") << QStringLiteral("DejaVu Serif"));
-    QFont::insertSubstitutions(QStringLiteral("Courier"),
-                               QStringList() << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono")
-                                             << QStringLiteral("Nimbus Mono PS")
-                                             << QStringLiteral("DejaVu Sans Mono"));
+    QSet<QString> names;
+    for (const QString &family : QFontDatabase::families()) {
+        const qsizetype foundry = family.indexOf(" ["_L1);
+        names.insert((foundry < 0 ? family : family.left(foundry)).toCaseFolded());
+    }
+    return names;
+}
+
+} // namespace
+
+QStringList standIns(const QString &designedFamily)
+{
+    for (const DesignedFamily &designed : DesignedFamilies) {
+        if (designedFamily.compare(designed.name, Qt::CaseInsensitive) == 0)
+            return QStringList(designed.standIns.begin(), designed.standIns.end());
+    }
+    return {};
+}
+
+void installStandIns()
+{
+    const QSet<QString> installed = installedFamilies();
+    for (const DesignedFamily &designed : DesignedFamilies) {
+        if (installed.contains(QString(designed.name).toCaseFolded()))
+            continue;
+        for (const QLatin1StringView standIn : designed.standIns) {
+            if (installed.contains(QString(standIn).toCaseFolded())) {
+                QPlatformFontDatabase::registerAliasToFontFamily(standIn, designed.name);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace fonts

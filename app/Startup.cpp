@@ -2,27 +2,29 @@
 
 #include "Application.h"
 #include "Fonts.h"
+#include "Style.h"
 #include "WindowSet.h"
+#include "controls/Pictures.h"
 #include "forms/Unit1.h"
+#include "platform/FontCatalogue.h"
 #include "platform/NativeServices.h"
 #include "platform/qt/AudioOutputLoader.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/X11Display.h"
 
 #include <QIcon>
-#include <QPixmap>
 
 int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown)
 {
+    platform::FontCatalogueLoad fontCatalogue;
     Application app(argc, argv);
+    app.setStyle(new Style);
     // Pixmaps rather than files: a file name makes QIcon look for icon
-    // engine plugins first, which costs more than decoding two small PNGs.
+    // engine plugins first, and raw pixels need no decoder.
     QIcon icon;
-    icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-16.png"), "PNG"));
-    icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-32.png"), "PNG"));
-    icon.addPixmap(QPixmap(QStringLiteral(":/icons/quillmere-64.png"), "PNG"));
+    for (const int size : { 16, 32, 64 })
+        icon.addPixmap(pictures::readRgba(QStringLiteral(":/icons/quillmere-%1.rgba").arg(size), QSize(size, size)));
     app.setWindowIcon(icon);
-    fonts::installSubstitutions();
 
     const auto native = platform::makeNativeServices(qtX11Display());
     QtProgramStarter toolkitPrograms;
@@ -31,6 +33,8 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     const platform::Services services { native->clock(), native->formats(), native->keyState(), programs, addresses,
         native->memory(), native->disks(), native->facts(), native->numbers(), native->executableFolder(),
         [&native] { return native->makeCdDevice(loadableAudioOutput()); } };
+    fontCatalogue.wait();
+    fonts::installStandIns();
     WindowSet windows(services);
     windows.main().show();
     if (onShown)

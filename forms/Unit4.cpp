@@ -1,8 +1,9 @@
 #include "Unit4.h"
 #include "ui_Unit4.h"
 
+#include "controls/Pictures.h"
+
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QScreen>
 
 TAboutBox *AboutBox = nullptr;
@@ -15,12 +16,6 @@ TAboutBox::TAboutBox(const platform::Services &services, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    for (QLabel *label : {ui->ProductName, ui->Version, ui->Label1})
-        label->adjustSize(); // these three are sized to their texts
-    // The two left-aligned captions keep their designed width unless the
-    // font in use needs more; there is room up to the value column.
-    for (QLabel *label : {ui->Label5, ui->Label7})
-        label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
     ui->ProgramIcon->setAccessibleName(tr("Singer"));
     ui->ProgramIcon->setAccessibleDescription(tr("A caricature of a singer holding a microphone"));
@@ -36,7 +31,7 @@ void TAboutBox::showEvent(QShowEvent *event)
 {
     if (!m_placed) {
         // The picture is decoded when it is first needed, not at start-up.
-        ui->ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/pictures/singer.jpg"), "JPEG"));
+        ui->ProgramIcon->setPixmap(pictures::read(QStringLiteral(":/pictures/singer.jpg"), "jpeg"));
         centreOnScreen();
         m_placed = true;
         m_firstShown.start();
@@ -55,8 +50,22 @@ void TAboutBox::centreOnScreen()
         move(centred);
 }
 
+void TAboutBox::sizeCaptionsToTexts()
+{
+    for (QLabel *label : {ui->ProductName, ui->Version, ui->Label1})
+        label->adjustSize(); // these three are sized to their texts
+    // The two left-aligned captions keep their designed width unless the
+    // font in use needs more; there is room up to the value column.
+    for (QLabel *label : {ui->Label5, ui->Label7})
+        label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
+}
+
 bool TAboutBox::event(QEvent *event)
 {
+    // Measuring the captions loads their fonts: done when the window is
+    // first made ready to show, not at start-up.
+    if (event->type() == QEvent::Polish)
+        sizeCaptionsToTexts();
     // The window manager frames the window just after it is first shown,
     // which changes its outer size: centre it again then, until it is first
     // active (by then it is framed) or half a second has passed.

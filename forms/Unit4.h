@@ -30,6 +30,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void sizeCaptionsToTexts();
     void centreOnScreen();
 
     std::unique_ptr<Ui::TAboutBox> ui;

@@ -5,8 +5,8 @@ set -eu
 
 packages="
     build-essential cmake ninja-build ccache pkg-config git clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev qt6-multimedia-dev libbenchmark-dev libx11-dev
+    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    libfontconfig-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev qt6-multimedia-dev libbenchmark-dev libx11-dev
     pulseaudio pulseaudio-utils
     g++-mingw-w64-x86-64-posix wine wine64
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core

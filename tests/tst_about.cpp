@@ -57,6 +57,7 @@ private slots:
         QFETCH(QPoint, position);
         QFETCH(QString, text);
         QFETCH(QString, hint);
+        m_about->ensurePolished(); // as laid out for showing
         auto *w = m_about->findChild<QWidget *>(name);
         QVERIFY(w);
         QCOMPARE(w->pos(), position);

@@ -27,7 +27,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fonts::installSubstitutions(); }
+    void initTestCase() { fonts::installStandIns(); }
 
     void init()
     {
