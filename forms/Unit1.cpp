@@ -189,6 +189,7 @@ void TQuillmere::FormClose()
     ini.writeInteger("Quillmere", "Height", bounds.height());
     ini.writeString("START", "LastDate", m_services.formats.shortDate(m_services.clock.now()));
     ini.writeString("START", "LastTime", m_services.formats.longTime(m_services.clock.now()));
+    ini.close();
 }
 
 void TQuillmere::Timer1Timer()

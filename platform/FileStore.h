@@ -20,6 +20,15 @@ ReadStatus readWholeFile(const std::string &path, std::string &bytes);
 // over the old one. Where the folder cannot take a new file but the file
 // itself is writable, the file is overwritten in place instead. Returns false
 // when the new contents could not be stored; the old file is then unchanged.
+//
+// On POSIX the rename itself reaches the disk with the folder's next flush
+// (see flushFolderOf): until then a power loss can bring back the contents
+// before the call, complete. Several replacements in a row then cost one
+// flush of the folder instead of one each.
 bool replaceFileContents(const std::string &path, std::string_view bytes);
+
+// Makes every replacement of a file in the folder of `path` so far survive a
+// power loss. Where each replacement already does (Windows), does nothing.
+void flushFolderOf(const std::string &path);
 
 } // namespace platform

@@ -72,4 +72,9 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, std::
     writeString(section, key, std::to_string(value));
 }
 
+void IniFile::close()
+{
+    flushFolderOf(m_path);
+}
+
 } // namespace platform

@@ -3,7 +3,8 @@
 //
 // Every read looks at the file afresh and every write stores the whole file
 // at once (see replaceFileContents), so nothing is cached between calls and a
-// crash at any moment leaves a complete file. Reads never fail: a missing or
+// crash at any moment leaves a complete file; close() makes the writes
+// durable. Reads never fail: a missing or
 // unreadable file, section or key gives the default. A write that cannot be
 // stored throws IniWriteError.
 #pragma once
@@ -34,6 +35,12 @@ public:
 
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
+
+    // Ends a series of writes: what they stored survives a power loss from
+    // now on. Each write is complete in the file as soon as it returns; a
+    // power loss before close() can only bring back the file as it was
+    // before some of them, never a damaged one.
+    void close();
 
 private:
     std::string m_path;

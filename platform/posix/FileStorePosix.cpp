@@ -113,12 +113,14 @@ bool replaceFileContents(const std::string &path, std::string_view bytes)
         ::unlink(temporary.c_str());
         return false;
     }
-    // The rename itself must reach the disk too, or a power loss could bring
-    // back the old name.
+    return true;
+}
+
+void flushFolderOf(const std::string &path)
+{
     Fd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
-    return true;
 }
 
 } // namespace platform

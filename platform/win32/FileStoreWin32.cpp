@@ -101,4 +101,9 @@ bool replaceFileContents(const std::string &path, std::string_view bytes)
     return true;
 }
 
+// MOVEFILE_WRITE_THROUGH has made each rename durable already.
+void flushFolderOf(const std::string &)
+{
+}
+
 } // namespace platform
