@@ -48,32 +48,46 @@ bool runProbe(const std::string &probe, const std::string &platform, double &sec
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     wait4(pid, &status, 0, &usage);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peakKb = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_Startup(benchmark::State &state, const std::string &probe, const std::string &platform)
+// One iteration starts the baseline and Quillmere once each, in turns (the
+// first of the pair alternates), so that both see the same state of the
+// machine: a drift in its speed during the run does not bias the ratio.
+// The iteration's time is Quillmere's.
+void BM_Startup(benchmark::State &state, const std::string &platform)
 {
     if (platform == "xcb" && g_display.empty()) {
         state.SkipWithError("no X server");
         return;
     }
-    Samples &samples = g_samples[probe + "/" + platform];
+    Samples &base = g_samples["minimal_probe/" + platform];
+    Samples &ours = g_samples["quillmere_probe/" + platform];
+    const char *const probes[2] = { "minimal_probe", "quillmere_probe" };
+    int first = 0;
     for (auto _ : state) {
-        double seconds = 0;
-        long peak = 0;
-        if (!runProbe(probe, platform, seconds, peak)) {
-            state.SkipWithError("the probe failed");
-            return;
+        double seconds[2] = {};
+        long peak[2] = {};
+        for (const int p : { first, 1 - first }) {
+            if (!runProbe(probes[p], platform, seconds[p], peak[p])) {
+                state.SkipWithError("a probe failed");
+                return;
+            }
         }
-        state.SetIterationTime(seconds);
-        samples.seconds.push_back(seconds);
-        samples.peakKb.push_back(static_cast<double>(peak));
+        first = 1 - first;
+        state.SetIterationTime(seconds[1]);
+        base.seconds.push_back(seconds[0]);
+        base.peakKb.push_back(static_cast<double>(peak[0]));
+        ours.seconds.push_back(seconds[1]);
+        ours.peakKb.push_back(static_cast<double>(peak[1]));
     }
-    state.counters["peak_kB"] = median(samples.peakKb);
+    state.counters["baseline_ms"] = median(base.seconds) * 1e3;
+    state.counters["peak_kB"] = median(ours.peakKb);
+    state.counters["baseline_peak_kB"] = median(base.peakKb);
 }
 
 } // namespace
@@ -85,20 +99,18 @@ int main(int argc, char **argv)
     const XvfbServer xvfb;
     g_display = xvfb.display();
 
-    for (const std::string platform : {"offscreen", "xcb"}) {
-        for (const std::string probe : {"minimal_probe", "quillmere_probe"}) {
-            benchmark::RegisterBenchmark(("startup/" + platform + "/" + probe).c_str(), BM_Startup, probe, platform)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(20);
-        }
+    for (const std::string platform : { "offscreen", "xcb" }) {
+        benchmark::RegisterBenchmark(("startup/" + platform).c_str(), BM_Startup, platform)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(30);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     int failures = 0;
-    for (const std::string platform : {"offscreen", "xcb"}) {
+    for (const std::string platform : { "offscreen", "xcb" }) {
         const Samples &base = g_samples["minimal_probe/" + platform];
         const Samples &ours = g_samples["quillmere_probe/" + platform];
         if (base.seconds.empty() || ours.seconds.empty())
@@ -106,8 +118,8 @@ int main(int argc, char **argv)
         const double timeRatio = median(ours.seconds) / median(base.seconds);
         const double memoryRatio = median(ours.peakKb) / median(base.peakKb);
         std::printf("%-9s  time %.1f ms vs %.1f ms: ratio %.2f   peak memory %.0f kB vs %.0f kB: ratio %.2f\n",
-                    platform.c_str(), median(ours.seconds) * 1e3, median(base.seconds) * 1e3, timeRatio,
-                    median(ours.peakKb), median(base.peakKb), memoryRatio);
+            platform.c_str(), median(ours.seconds) * 1e3, median(base.seconds) * 1e3, timeRatio, median(ours.peakKb),
+            median(base.peakKb), memoryRatio);
         failures += timeRatio > 1.25 || memoryRatio > 1.25;
     }
     return failures == 0 ? 0 : 1;
