@@ -63,8 +63,14 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         throw IniWriteError(m_path);
     IniDocument document(bytes, NativeLineEnding);
     document.setValue(section, key, value);
-    if (!replaceFileContents(m_path, document.text()))
+    const std::string text = document.text();
+    // A value the file holds already leaves the file as it is: rewriting
+    // the same bytes would cost a flush to the disk for nothing.
+    if (text == bytes)
+        return;
+    if (!replaceFileContents(m_path, text))
         throw IniWriteError(m_path);
+    m_replaced = true;
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value)
@@ -74,7 +80,9 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, std::
 
 void IniFile::close()
 {
-    flushFolderOf(m_path);
+    if (m_replaced)
+        flushFolderOf(m_path);
+    m_replaced = false;
 }
 
 } // namespace platform

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using platform::IniDocument;
 using platform::IniFile;
 
@@ -117,6 +119,30 @@ private slots:
         QCOMPARE(contents(path), QByteArray("[START]\nCountStart=2\n"));
         // No temporary file is left behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"prog.ini"});
+    }
+
+    // Writing the value the file holds already leaves the file itself alone
+    // (a replacement would be a new file under the old name); a new value
+    // replaces it.
+    void fileWriteOfTheSameValueLeavesTheFileAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        put(path, "[START]\r\nCountStart=7\r\n[Quillmere]\r\nTop=134\r\n");
+        const auto fileId = [&path] {
+            struct stat st {};
+            return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t before = fileId();
+        QVERIFY(before != 0);
+        IniFile ini(path.toStdString());
+        ini.writeInteger("Quillmere", "Top", 134);
+        ini.writeString("START", "CountStart", "7");
+        QCOMPARE(fileId(), before);
+        ini.writeInteger("Quillmere", "Top", 135);
+        QVERIFY(fileId() != before);
+        QCOMPARE(contents(path), QByteArray("[START]\r\nCountStart=7\r\n[Quillmere]\r\nTop=135\r\n"));
+        ini.close();
     }
 
     void fileWriteFailureThrowsAndKeepsTheOldFile_data()
