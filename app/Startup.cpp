@@ -11,8 +11,11 @@
 #include "platform/qt/AudioOutputLoader.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/X11Display.h"
+#include "platform/qt/X11EventFeed.h"
 
 #include <QIcon>
+
+#include <optional>
 
 int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown)
 {
@@ -27,6 +30,10 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     app.setWindowIcon(icon);
 
     const auto native = platform::makeNativeServices(qtX11Display());
+    // Num Lock kept current from the X server's events, not asked each second.
+    std::optional<X11EventFeed> x11Events;
+    if (auto receiver = native->followX11Events())
+        x11Events.emplace(std::move(receiver));
     QtProgramStarter toolkitPrograms;
     platform::ProgramStarter &programs = native->programs() ? *native->programs() : toolkitPrograms;
     QtAddressOpener addresses;

@@ -10,6 +10,7 @@
 #include "Launcher.h"
 #include "SystemInfo.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     // The system's own starter of the five tools where the backend has one;
     // null where the toolkit's starter is used.
     virtual ProgramStarter *programs() { return nullptr; }
+    // Where the key state can follow the X server's events rather than ask
+    // the server at each reading: starts following them and gives what takes
+    // each event of the toolkit's X connection (as read from the connection).
+    // Empty where there is nothing to follow.
+    virtual std::function<void(const void *event)> followX11Events() { return {}; }
     // The CD drive's player; where the drive plays digitally, it plays on
     // outputs made by makeOutput.
     virtual std::unique_ptr<CdAudioDevice> makeCdDevice(AudioOutputFactory makeOutput) const = 0;

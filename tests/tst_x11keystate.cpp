@@ -1,7 +1,10 @@
 // Num Lock read from a real X server (the test runs under xvfb-run), with
 // real key events sent by xdotool.
 #include "platform/posix/X11KeyState.h"
+#include "platform/qt/X11Display.h"
+#include "platform/qt/X11EventFeed.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -52,9 +55,43 @@ private slots:
         QVERIFY(!state.numLockOn());
     }
 
+    // Following the server's events on Qt's own connection, a reading does
+    // not ask for the indicator: right after a toggle, before Qt has handed
+    // on the event, it still gives the old state; then the event brings the
+    // new one. Held down it reads off, as when asking.
+    void followsTheServersEventsOnQtsConnection()
+    {
+        auto *display = static_cast<Display *>(qtX11Display());
+        QVERIFY2(display, "Qt does not run on X11");
+        platform::X11KeyState state(display);
+        QVERIFY(state.followEvents());
+        X11EventFeed feed([&state](const void *event) { state.handleEvent(event); });
+
+        if (state.numLockOn())
+            key("key"); // start from off
+        QTRY_VERIFY(!state.numLockOn());
+
+        key("key"); // xdotool returns once the server has taken it
+        QVERIFY(!state.numLockOn());
+        QTRY_VERIFY(state.numLockOn());
+
+        key("keydown");
+        QTRY_VERIFY(!state.numLockOn());
+        key("keyup");
+        QTest::qWait(100);
+        QVERIFY(!state.numLockOn());
+
+        key("key");
+        QVERIFY(!state.numLockOn());
+        QTRY_VERIFY(state.numLockOn());
+        key("key");
+        QVERIFY(state.numLockOn());
+        QTRY_VERIFY(!state.numLockOn());
+    }
+
 private:
     Display *m_display = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestX11KeyState)
+QTEST_MAIN(TestX11KeyState)
 #include "tst_x11keystate.moc"

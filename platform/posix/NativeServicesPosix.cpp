@@ -14,10 +14,20 @@ class PosixServices final : public NativeServices {
 public:
     explicit PosixServices(void *x11Display)
     {
-        if (x11Display)
-            m_keyState = std::make_unique<X11KeyState>(static_cast<_XDisplay *>(x11Display));
-        else
+        if (x11Display) {
+            auto x11 = std::make_unique<X11KeyState>(static_cast<_XDisplay *>(x11Display));
+            m_x11KeyState = x11.get();
+            m_keyState = std::move(x11);
+        } else {
             m_keyState = std::make_unique<LedKeyState>();
+        }
+    }
+
+    std::function<void(const void *)> followX11Events() override
+    {
+        if (!m_x11KeyState || !m_x11KeyState->followEvents())
+            return {};
+        return [keyState = m_x11KeyState](const void *event) { keyState->handleEvent(event); };
     }
 
     Clock &clock() override { return m_clock; }
@@ -37,6 +47,7 @@ private:
     SystemClock m_clock;
     PosixDateTimeFormat m_formats;
     std::unique_ptr<KeyState> m_keyState;
+    X11KeyState *m_x11KeyState = nullptr; // m_keyState, when it asks an X server
     ProcMemoryInfo m_memory;
     StatvfsDiskSpace m_disks;
     PosixSystemFacts m_facts;
