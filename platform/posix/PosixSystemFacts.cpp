@@ -4,6 +4,7 @@
 #include "platform/SystemTexts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -45,11 +46,41 @@ struct StampedText {
     }
 };
 
+// The running kernel's release: it does not change until the next boot.
+const std::string &kernelRelease()
+{
+    static const std::string release = [] {
+        utsname u {};
+        return ::uname(&u) == 0 ? std::string(u.release) : std::string();
+    }();
+    return release;
+}
+
+std::string askOwnerName()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    // The full name is the first comma-separated field of the GECOS field.
+    std::string fullName = found->pw_gecos ? found->pw_gecos : "";
+    fullName = fullName.substr(0, fullName.find(','));
+    return fullName.empty() ? std::string(found->pw_name) : fullName;
+}
+
 } // namespace
 
 // The system files behind the facts, shared by every key the facts open.
 struct FactsFiles {
     StampedText etcOsRelease, vendorOsRelease, machineId;
+    bool ownerAsked = false;
+    uid_t ownerUid = 0;
+    bool passwdPresent = false;
+    struct stat passwdStamp { };
+    std::chrono::steady_clock::time_point ownerAskedAt;
+    std::string ownerText;
     const StampedText *osReleaseFrom = nullptr;
     unsigned parsedGeneration = 0;
     std::map<std::string, std::string> osRelease;
@@ -74,6 +105,29 @@ struct FactsFiles {
         return osRelease;
     }
 
+    // The user's name, asked of the user database again when the user or
+    // /etc/passwd changes, and at least once a minute: the name may come
+    // from a directory service rather than that file. Asking costs the
+    // whole file read and parsed; its stamp costs one look.
+    const std::string &owner(const std::string &root)
+    {
+        const uid_t uid = ::getuid();
+        struct stat now { };
+        const bool exists = ::stat((root + "/etc/passwd").c_str(), &now) == 0;
+        const auto moment = std::chrono::steady_clock::now();
+        const bool current = ownerAsked && uid == ownerUid && exists == passwdPresent
+            && (!exists || sameStamp(now, passwdStamp)) && moment - ownerAskedAt < std::chrono::minutes(1);
+        if (!current) {
+            ownerText = askOwnerName();
+            ownerAsked = true;
+            ownerUid = uid;
+            passwdPresent = exists;
+            passwdStamp = now;
+            ownerAskedAt = moment;
+        }
+        return ownerText;
+    }
+
     std::string machineIdLine(const std::string &root)
     {
         machineId.refresh(root + "/etc/machine-id");
@@ -87,26 +141,6 @@ bool sameKey(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
         [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
-}
-
-std::string kernelRelease()
-{
-    utsname u {};
-    return ::uname(&u) == 0 ? std::string(u.release) : std::string();
-}
-
-std::string ownerName()
-{
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
-    passwd entry {};
-    passwd *found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return {};
-    // The full name is the first comma-separated field of the GECOS field.
-    std::string fullName = found->pw_gecos ? found->pw_gecos : "";
-    fullName = fullName.substr(0, fullName.find(','));
-    return fullName.empty() ? std::string(found->pw_name) : fullName;
 }
 
 class PosixFactsKey final : public FactsKey {
@@ -128,7 +162,7 @@ public:
         if (sameKey(name, "Productid"))
             return m_files->machineIdLine(m_root);
         if (sameKey(name, "RegisteredOwner"))
-            return ownerName();
+            return m_files->owner(m_root);
         if (sameKey(name, "PathName"))
             return "/";
         return {}; // RegisteredOrganization and any other name: no such value
