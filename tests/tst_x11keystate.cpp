@@ -64,7 +64,7 @@ private slots:
         auto *display = static_cast<Display *>(qtX11Display());
         QVERIFY2(display, "Qt does not run on X11");
         platform::X11KeyState state(display);
-        QVERIFY(state.followEvents());
+        state.followEvents();
         X11EventFeed feed([&state](const void *event) { state.handleEvent(event); });
 
         if (state.numLockOn())

@@ -25,8 +25,9 @@ public:
 
     std::function<void(const void *)> followX11Events() override
     {
-        if (!m_x11KeyState || !m_x11KeyState->followEvents())
+        if (!m_x11KeyState)
             return {};
+        m_x11KeyState->followEvents();
         return [keyState = m_x11KeyState](const void *event) { keyState->handleEvent(event); };
     }
 

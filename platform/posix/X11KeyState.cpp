@@ -28,26 +28,25 @@ std::uint32_t card32At(const unsigned char *event, int offset)
 X11KeyState::X11KeyState(_XDisplay *display)
     : m_display(display)
 {
-    m_indicator = XInternAtom(display, "Num Lock", True);
-    m_numLockKey = XKeysymToKeycode(display, XK_Num_Lock);
 }
 
-bool X11KeyState::followEvents()
+void X11KeyState::prepare()
 {
+    m_prepared = true;
+    m_indicator = XInternAtom(m_display, "Num Lock", True);
+    m_numLockKey = XKeysymToKeycode(m_display, XK_Num_Lock);
     int opcode = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (m_indicator == None || !XkbQueryExtension(m_display, &opcode, &m_xkbEventBase, &errorBase, &major, &minor))
-        return false;
+    if (!m_wantEvents || m_indicator == None
+        || !XkbQueryExtension(m_display, &opcode, &m_xkbEventBase, &errorBase, &major, &minor))
+        return;
     // Only these two kinds of XKB event are changed here: the toolkit's own
     // choice of the others stays as it is.
-    if (!XkbSelectEventDetails(
-            m_display, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask, XkbAllIndicatorsMask)
-        || !XkbSelectEventDetails(
-            m_display, XkbUseCoreKbd, XkbIndicatorMapNotify, XkbAllIndicatorsMask, XkbAllIndicatorsMask))
-        return false;
+    if (XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
+            XkbAllIndicatorsMask)
+        && XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbIndicatorMapNotify, XkbAllIndicatorsMask,
+            XkbAllIndicatorsMask))
+        m_following = true;
     XFlush(m_display);
-    m_following = true;
-    m_known = false; // read once more, now that no change can be missed
-    return true;
 }
 
 void X11KeyState::handleEvent(const void *event)
@@ -87,6 +86,8 @@ bool X11KeyState::indicatorOn()
 
 bool X11KeyState::numLockOn()
 {
+    if (!m_prepared)
+        prepare();
     if (!indicatorOn())
         return false;
     if (m_numLockKey == 0)
