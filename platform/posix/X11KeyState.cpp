@@ -41,10 +41,10 @@ void X11KeyState::prepare()
         return;
     // Only these two kinds of XKB event are changed here: the toolkit's own
     // choice of the others stays as it is.
-    if (XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
-            XkbAllIndicatorsMask)
-        && XkbSelectEventDetails(m_display, XkbUseCoreKbd, XkbIndicatorMapNotify, XkbAllIndicatorsMask,
-            XkbAllIndicatorsMask))
+    if (XkbSelectEventDetails(
+            m_display, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask, XkbAllIndicatorsMask)
+        && XkbSelectEventDetails(
+            m_display, XkbUseCoreKbd, XkbIndicatorMapNotify, XkbAllIndicatorsMask, XkbAllIndicatorsMask))
         m_following = true;
     XFlush(m_display);
 }
