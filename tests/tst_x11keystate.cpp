@@ -17,6 +17,24 @@ void key(const char *action)
     QCOMPARE(QProcess::execute("xdotool", {action, "Num_Lock"}), 0);
 }
 
+void startFromOff(platform::X11KeyState &state)
+{
+    if (state.numLockOn())
+        key("key");
+    QTRY_VERIFY(!state.numLockOn());
+}
+
+// With Num Lock on: held down it reads off; Num Lock stays locked until the
+// release, which then unlocks it.
+void holdReadsOffAndReleaseUnlocks(platform::X11KeyState &state)
+{
+    key("keydown");
+    QTRY_VERIFY(!state.numLockOn());
+    key("keyup");
+    QTest::qWait(100);
+    QVERIFY(!state.numLockOn());
+}
+
 } // namespace
 
 class TestX11KeyState : public QObject {
@@ -38,21 +56,10 @@ private slots:
     void followsToggleAndHold()
     {
         platform::X11KeyState state(m_display);
-        const bool wasOn = state.numLockOn();
-        if (wasOn)
-            key("key"); // start from off
-        QTRY_VERIFY(!state.numLockOn());
-
+        startFromOff(state);
         key("key");
         QTRY_VERIFY(state.numLockOn());
-
-        // Held down it reads off; Num Lock stays locked until the release,
-        // which then unlocks it.
-        key("keydown");
-        QTRY_VERIFY(!state.numLockOn());
-        key("keyup");
-        QTest::qWait(100);
-        QVERIFY(!state.numLockOn());
+        holdReadsOffAndReleaseUnlocks(state);
     }
 
     // Following the server's events on Qt's own connection, a reading does
@@ -67,19 +74,11 @@ private slots:
         state.followEvents();
         X11EventFeed feed([&state](const void *event) { state.handleEvent(event); });
 
-        if (state.numLockOn())
-            key("key"); // start from off
-        QTRY_VERIFY(!state.numLockOn());
-
+        startFromOff(state);
         key("key"); // xdotool returns once the server has taken it
         QVERIFY(!state.numLockOn());
         QTRY_VERIFY(state.numLockOn());
-
-        key("keydown");
-        QTRY_VERIFY(!state.numLockOn());
-        key("keyup");
-        QTest::qWait(100);
-        QVERIFY(!state.numLockOn());
+        holdReadsOffAndReleaseUnlocks(state);
 
         key("key");
         QVERIFY(!state.numLockOn());
