@@ -37,15 +37,6 @@ QSet<QString> installedFamilies()
 
 } // namespace
 
-QStringList standIns(const QString &designedFamily)
-{
-    for (const DesignedFamily &designed : DesignedFamilies) {
-        if (designedFamily.compare(designed.name, Qt::CaseInsensitive) == 0)
-            return QStringList(designed.standIns.begin(), designed.standIns.end());
-    }
-    return {};
-}
-
 void installStandIns()
 {
     const QSet<QString> installed = installedFamilies();

@@ -29,6 +29,31 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase() { fonts::installStandIns(); }
 
+    // A designed family that is not installed is its first installed
+    // stand-in (the run and test commands install Liberation and URW fonts),
+    // also where the font list names that face with its foundry ("P052
+    // [urw]").
+    void designedFamiliesAreTheirStandIns_data()
+    {
+        QTest::addColumn<QString>("designed");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
+        QTest::newRow("Book Antiqua") << "Book Antiqua" << "P052";
+        QTest::newRow("Courier") << "Courier" << "Liberation Mono";
+    }
+
+    void designedFamiliesAreTheirStandIns()
+    {
+        QFETCH(QString, designed);
+        QFETCH(QString, face);
+        for (const bool bold : { false, true }) {
+            QFont font(designed, 10);
+            font.setBold(bold);
+            // Named with its foundry where two foundries make it.
+            QCOMPARE(QFontInfo(font).family().section(" [", 0, 0), face);
+        }
+    }
+
     void init()
     {
         m_services = std::make_unique<FakeServices>();
