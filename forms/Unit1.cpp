@@ -51,6 +51,10 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
 
     for (QPushButton *b : {ui->Explorer, ui->Calculator, ui->cmd, ui->SReestr, ui->Notepad})
         b->setIcon(glyphs::okIcon());
+    // The clock's labels keep their designed size whatever their text; fixed,
+    // a new text each second does not make their parent lay itself out.
+    for (QLabel *label : {ui->Label4, ui->Label5})
+        label->setFixedSize(label->size());
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget *, QWidget *now) { markDefaultButtons(now); });
 

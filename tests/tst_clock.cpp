@@ -93,11 +93,17 @@ private slots:
         PaintCounter painted;
         for (QLabel *l : m_window->findChildren<QLabel *>())
             l->installEventFilter(&painted);
+        LayoutCounter laidOut;
+        m_window->installEventFilter(&laidOut);
+        for (QWidget *w : m_window->findChildren<QWidget *>())
+            w->installEventFilter(&laidOut);
         m_services->clock.moment += std::chrono::seconds(1);
         m_window->Timer1Timer();
         QTRY_VERIFY(!painted.names.isEmpty());
         QTest::qWait(50);
         QCOMPARE(painted.names, (QSet<QString>{"Label5", "Panel1"}));
+        // Nothing is laid out again: the texts keep their places.
+        QCOMPARE(laidOut.names, QSet<QString>());
     }
 
 private:
@@ -106,6 +112,16 @@ private:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::Paint)
+                names.insert(watched->objectName());
+            return false;
+        }
+    };
+
+    struct LayoutCounter : QObject {
+        QSet<QString> names;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::LayoutRequest)
                 names.insert(watched->objectName());
             return false;
         }
