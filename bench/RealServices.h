@@ -7,6 +7,7 @@
 #include "platform/qt/AudioOutputLoader.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/X11Display.h"
+#include "platform/qt/X11EventFeed.h"
 
 #include <QTemporaryDir>
 
@@ -16,6 +17,12 @@
 
 struct RealServices {
     std::unique_ptr<platform::NativeServices> native = platform::makeNativeServices(qtX11Display());
+    // Num Lock kept current from the X server's events, as the program does.
+    std::unique_ptr<X11EventFeed> x11Events = [this]() -> std::unique_ptr<X11EventFeed> {
+        if (auto receiver = native->followX11Events())
+            return std::make_unique<X11EventFeed>(std::move(receiver));
+        return nullptr;
+    }();
     QtProgramStarter programs;
     QtAddressOpener addresses;
     QTemporaryDir folder;
