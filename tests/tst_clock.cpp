@@ -90,10 +90,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->Timer1Timer();
         QTest::qWait(50);
-        PaintCounter painted;
+        EventWatch painted(QEvent::Paint);
         for (QLabel *l : m_window->findChildren<QLabel *>())
             l->installEventFilter(&painted);
-        LayoutCounter laidOut;
+        EventWatch laidOut(QEvent::LayoutRequest);
         m_window->installEventFilter(&laidOut);
         for (QWidget *w : m_window->findChildren<QWidget *>())
             w->installEventFilter(&laidOut);
@@ -107,21 +107,14 @@ private slots:
     }
 
 private:
-    struct PaintCounter : QObject {
+    // The names of the objects that received one type of event.
+    struct EventWatch : QObject {
+        explicit EventWatch(QEvent::Type type) : type(type) { }
+        QEvent::Type type;
         QSet<QString> names;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::Paint)
-                names.insert(watched->objectName());
-            return false;
-        }
-    };
-
-    struct LayoutCounter : QObject {
-        QSet<QString> names;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::LayoutRequest)
+            if (event->type() == type)
                 names.insert(watched->objectName());
             return false;
         }
