@@ -4,9 +4,9 @@
 // Every read looks at the file afresh and every write stores the whole file
 // at once (see replaceFileContents), so nothing is cached between calls and a
 // crash at any moment leaves a complete file; close() makes the writes
-// durable. A write of the value the file holds already leaves it untouched. Reads never fail: a missing or
-// unreadable file, section or key gives the default. A write that cannot be
-// stored throws IniWriteError.
+// durable. A write of the value the file holds already leaves it untouched.
+// Reads never fail: a missing or unreadable file, section or key gives the
+// default. A write that cannot be stored throws IniWriteError.
 #pragma once
 
 #include <cstdint>
