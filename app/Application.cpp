@@ -6,7 +6,8 @@
 
 #include <exception>
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
     m_title = errorbox::applicationTitle(applicationFilePath());
     setApplicationName(m_title);
@@ -27,7 +28,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
     const QString text = errorbox::messageText(message);
     if (!m_openErrors.contains(text)) {
         m_openErrors.insert(text);
-        QMetaObject::invokeMethod(this, [this, text] { present(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { present(text); }, Qt::QueuedConnection);
     }
     return false;
 }

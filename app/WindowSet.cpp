@@ -7,11 +7,11 @@
 #include "forms/Unit5.h"
 
 WindowSet::WindowSet(const platform::Services &services)
-    : m_main(std::make_unique<TQuillmere>(services)),
-      m_time(std::make_unique<TTime>(services)),
-      m_information(std::make_unique<TInformation>(services)),
-      m_about(std::make_unique<TAboutBox>(services)),
-      m_form5(std::make_unique<TForm5>())
+    : m_main(std::make_unique<TQuillmere>(services))
+    , m_time(std::make_unique<TTime>(services))
+    , m_information(std::make_unique<TInformation>(services))
+    , m_about(std::make_unique<TAboutBox>(services))
+    , m_form5(std::make_unique<TForm5>())
 {
 }
 

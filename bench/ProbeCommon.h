@@ -9,7 +9,9 @@
 
 class CloseWhenExposed : public QObject {
 public:
-    explicit CloseWhenExposed(QWidget *window) : QObject(window), m_window(window)
+    explicit CloseWhenExposed(QWidget *window)
+        : QObject(window)
+        , m_window(window)
     {
         window->windowHandle()->installEventFilter(this);
     }

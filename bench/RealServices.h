@@ -26,10 +26,9 @@ struct RealServices {
     QtProgramStarter programs;
     QtAddressOpener addresses;
     QTemporaryDir folder;
-    platform::Services services{native->clock(),   native->formats(), native->keyState(),
-                                programs,          addresses,         native->memory(),
-                                native->disks(),   native->facts(),   native->numbers(),
-                                folder.path().toStdString(), [this] { return native->makeCdDevice(loadableAudioOutput()); }};
+    platform::Services services { native->clock(), native->formats(), native->keyState(), programs, addresses,
+        native->memory(), native->disks(), native->facts(), native->numbers(), folder.path().toStdString(),
+        [this] { return native->makeCdDevice(loadableAudioOutput()); } };
 };
 
 inline long residentKb()

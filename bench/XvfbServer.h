@@ -20,7 +20,7 @@ public:
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-                   "1280x1024x24", static_cast<char *>(nullptr));
+                "1280x1024x24", static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     }
     std::sort(results.begin(), results.end(), [](const Round &a, const Round &b) { return a.ratio() < b.ratio(); });
     const Round &median = results[results.size() / 2];
-    std::printf("median ratio %.2f (Quillmere %.3f s, minimal clock %.3f s)\n", median.ratio(), median.ours,
-        median.baseline);
+    std::printf(
+        "median ratio %.2f (Quillmere %.3f s, minimal clock %.3f s)\n", median.ratio(), median.ours, median.baseline);
     return median.baseline > 0 && median.ratio() <= 1.5 ? 0 : 1;
 }

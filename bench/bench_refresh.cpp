@@ -42,6 +42,6 @@ int main(int argc, char **argv)
         window.Timer1Timer();
     std::printf("over 100000 refreshes: open descriptors %d before, %d after; resident memory %ld kB before, "
                 "%ld kB after\n",
-                fdsBefore, openDescriptors(), memoryBefore, residentKb());
+        fdsBefore, openDescriptors(), memoryBefore, residentKb());
     return 0;
 }

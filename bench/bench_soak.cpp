@@ -27,8 +27,8 @@ int threads()
 
 void report(const char *when, long ticks)
 {
-    std::printf("%-6s %8ld ticks: %d open descriptors, %ld kB resident, %d threads\n", when, ticks,
-                openDescriptors(), residentKb(), threads());
+    std::printf("%-6s %8ld ticks: %d open descriptors, %ld kB resident, %d threads\n", when, ticks, openDescriptors(),
+        residentKb(), threads());
     std::fflush(stdout);
 }
 

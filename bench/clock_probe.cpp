@@ -11,8 +11,8 @@ int main(int argc, char **argv)
     QLabel label;
     label.show();
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &label,
-                     [&label] { label.setText(QTime::currentTime().toString(Qt::TextDate)); });
+    QObject::connect(
+        &timer, &QTimer::timeout, &label, [&label] { label.setText(QTime::currentTime().toString(Qt::TextDate)); });
     timer.start(1000);
     return app.exec();
 }

@@ -7,7 +7,9 @@
 #include <QStyle>
 #include <QStyleOption>
 
-CalendarGrid::CalendarGrid(QWidget *parent) : QWidget(parent), m_date(QDate::currentDate())
+CalendarGrid::CalendarGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_date(QDate::currentDate())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Calendar"));
@@ -31,7 +33,7 @@ int CalendarGrid::firstColumn() const
 QPoint CalendarGrid::cellOfDay(int day) const
 {
     const int index = firstColumn() + day - 1;
-    return {index % Columns, 1 + index / Columns};
+    return { index % Columns, 1 + index / Columns };
 }
 
 int CalendarGrid::dayAt(QPoint cell) const

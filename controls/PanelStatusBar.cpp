@@ -10,7 +10,8 @@ namespace {
 // again, and the whole bar repaints, every second.)
 class Panel : public QLabel {
 public:
-    explicit Panel(QWidget *parent) : QLabel(parent)
+    explicit Panel(QWidget *parent)
+        : QLabel(parent)
     {
         setFixedWidth(PanelStatusBar::PanelWidth);
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -33,7 +34,8 @@ private:
 
 } // namespace
 
-PanelStatusBar::PanelStatusBar(QWidget *parent) : QStatusBar(parent)
+PanelStatusBar::PanelStatusBar(QWidget *parent)
+    : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     for (int i = 0; i < PanelCount; ++i) {

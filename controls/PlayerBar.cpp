@@ -21,16 +21,16 @@ struct ButtonLook {
 ButtonLook lookOf(CdCommand command)
 {
     switch (command) {
-    case CdCommand::Play: return {"Play", QColor(0, 128, 0), "Play the disc from the current position"};
-    case CdCommand::Pause: return {"Pause", QColor(), "Pause, or resume when paused"};
-    case CdCommand::Stop: return {"Stop", QColor(176, 0, 0), "Stop playing and keep the position"};
-    case CdCommand::Next: return {"Next", QColor(0, 0, 160), "Go to the start of the next track"};
-    case CdCommand::Prev: return {"Prev", QColor(0, 0, 160), "Go to the start of this or the previous track"};
-    case CdCommand::Step: return {"Step", QColor(), "Move forward a little"};
-    case CdCommand::Back: return {"Back", QColor(), "Move back a little"};
-    case CdCommand::Eject: return {"Eject", QColor(0, 112, 112), "Stop and open the tray"};
+    case CdCommand::Play: return { "Play", QColor(0, 128, 0), "Play the disc from the current position" };
+    case CdCommand::Pause: return { "Pause", QColor(), "Pause, or resume when paused" };
+    case CdCommand::Stop: return { "Stop", QColor(176, 0, 0), "Stop playing and keep the position" };
+    case CdCommand::Next: return { "Next", QColor(0, 0, 160), "Go to the start of the next track" };
+    case CdCommand::Prev: return { "Prev", QColor(0, 0, 160), "Go to the start of this or the previous track" };
+    case CdCommand::Step: return { "Step", QColor(), "Move forward a little" };
+    case CdCommand::Back: return { "Back", QColor(), "Move back a little" };
+    case CdCommand::Eject: return { "Eject", QColor(0, 112, 112), "Stop and open the tray" };
     }
-    return {"", QColor(), ""};
+    return { "", QColor(), "" };
 }
 
 // The glyph of a command in a unit square, as a filled path.
@@ -49,12 +49,29 @@ QPainterPath glyphPath(CdCommand command)
     auto bar = [&p](qreal x, qreal width) { p.addRect(QRectF(x, 0.15, width, 0.7)); };
     switch (command) {
     case CdCommand::Play: triangle(0.25, 0.8, true); break;
-    case CdCommand::Pause: bar(0.25, 0.18); bar(0.57, 0.18); break;
+    case CdCommand::Pause:
+        bar(0.25, 0.18);
+        bar(0.57, 0.18);
+        break;
     case CdCommand::Stop: p.addRect(QRectF(0.22, 0.22, 0.56, 0.56)); break;
-    case CdCommand::Next: triangle(0.15, 0.5, true); triangle(0.5, 0.78, true); bar(0.78, 0.1); break;
-    case CdCommand::Prev: bar(0.12, 0.1); triangle(0.22, 0.5, false); triangle(0.5, 0.85, false); break;
-    case CdCommand::Step: bar(0.2, 0.1); triangle(0.38, 0.78, true); break;
-    case CdCommand::Back: triangle(0.22, 0.62, false); bar(0.7, 0.1); break;
+    case CdCommand::Next:
+        triangle(0.15, 0.5, true);
+        triangle(0.5, 0.78, true);
+        bar(0.78, 0.1);
+        break;
+    case CdCommand::Prev:
+        bar(0.12, 0.1);
+        triangle(0.22, 0.5, false);
+        triangle(0.5, 0.85, false);
+        break;
+    case CdCommand::Step:
+        bar(0.2, 0.1);
+        triangle(0.38, 0.78, true);
+        break;
+    case CdCommand::Back:
+        triangle(0.22, 0.62, false);
+        bar(0.7, 0.1);
+        break;
     case CdCommand::Eject:
         p.addPolygon(QPolygonF() << QPointF(0.5, 0.15) << QPointF(0.85, 0.55) << QPointF(0.15, 0.55));
         p.closeSubpath();
@@ -67,7 +84,10 @@ QPainterPath glyphPath(CdCommand command)
 // One button of the bar: a raised panel with its glyph, painted as vectors.
 class PlayerButton final : public QAbstractButton {
 public:
-    PlayerButton(CdCommand command, PlayerBar *bar) : QAbstractButton(bar), m_command(command), m_bar(bar)
+    PlayerButton(CdCommand command, PlayerBar *bar)
+        : QAbstractButton(bar)
+        , m_command(command)
+        , m_bar(bar)
     {
         const ButtonLook look = lookOf(command);
         setObjectName(QString::fromLatin1(look.name));
@@ -114,7 +134,8 @@ private:
 
 } // namespace
 
-PlayerBar::PlayerBar(QWidget *parent) : QWidget(parent)
+PlayerBar::PlayerBar(QWidget *parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("CD player"));
@@ -174,19 +195,14 @@ void PlayerBar::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up:
-        setCurrent(m_current - 1);
-        break;
+    case Qt::Key_Up: setCurrent(m_current - 1); break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
-        setCurrent(m_current + 1);
-        break;
+    case Qt::Key_Down: setCurrent(m_current + 1); break;
     case Qt::Key_Space:
         if (m_buttons[m_current]->isEnabled())
             m_buttons[m_current]->click();
         break;
-    default:
-        QWidget::keyPressEvent(event);
+    default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -33,9 +33,14 @@ class PlayerBar : public QWidget {
 public:
     static constexpr int ButtonCount = 8;
     static constexpr std::array<platform::CdCommand, ButtonCount> Commands = {
-        platform::CdCommand::Play, platform::CdCommand::Pause, platform::CdCommand::Stop,
-        platform::CdCommand::Next, platform::CdCommand::Prev,  platform::CdCommand::Step,
-        platform::CdCommand::Back, platform::CdCommand::Eject,
+        platform::CdCommand::Play,
+        platform::CdCommand::Pause,
+        platform::CdCommand::Stop,
+        platform::CdCommand::Next,
+        platform::CdCommand::Prev,
+        platform::CdCommand::Step,
+        platform::CdCommand::Back,
+        platform::CdCommand::Eject,
     };
 
     explicit PlayerBar(QWidget *parent = nullptr);
@@ -62,7 +67,7 @@ protected:
 private:
     void setCurrent(int index);
 
-    std::array<QAbstractButton *, ButtonCount> m_buttons{};
+    std::array<QAbstractButton *, ButtonCount> m_buttons {};
     platform::CdState m_state = platform::CdState::NoDrive;
     int m_lastError = 0;
     int m_current = 0;

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QWidget>
 
-WindowBounds::WindowBounds(QWidget *window) : QObject(window), m_window(window)
+WindowBounds::WindowBounds(QWidget *window)
+    : QObject(window)
+    , m_window(window)
 {
     window->installEventFilter(this);
 }
@@ -58,8 +60,7 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         else if (m_shown.isValid())
             m_placed = false; // settled: the window's own bounds hold from now on
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

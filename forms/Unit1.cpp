@@ -42,21 +42,23 @@ std::int32_t countAfter(std::int32_t countStart)
 } // namespace
 
 TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TQuillmere>()), m_services(services)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TQuillmere>())
+    , m_services(services)
 {
     Quillmere = this;
     ui->setupUi(this);
     m_bounds = new WindowBounds(this);
     m_bounds->setOuter(DesignedBounds);
 
-    for (QPushButton *b : {ui->Explorer, ui->Calculator, ui->cmd, ui->SReestr, ui->Notepad})
+    for (QPushButton *b : { ui->Explorer, ui->Calculator, ui->cmd, ui->SReestr, ui->Notepad })
         b->setIcon(glyphs::okIcon());
     // The clock's labels keep their designed size whatever their text; fixed,
     // a new text each second does not make their parent lay itself out.
-    for (QLabel *label : {ui->Label4, ui->Label5})
+    for (QLabel *label : { ui->Label4, ui->Label5 })
         label->setFixedSize(label->size());
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
-                           [this](QWidget *, QWidget *now) { markDefaultButtons(now); });
+    m_focusWatch = connect(
+        qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { markDefaultButtons(now); });
 
     connect(ui->Explorer, &QPushButton::clicked, this, &TQuillmere::ExplorerClick);
     connect(ui->Calculator, &QPushButton::clicked, this, &TQuillmere::CalculatorClick);
@@ -78,25 +80,23 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     for (const auto &link : weblinks::Sites) {
         auto *item = findChild<QAction *>(QString::fromLatin1(link.item.data(), link.item.size()));
         connect(item, &QAction::triggered, this,
-                [this, address = std::string(link.address)] { m_services.addresses.open(address); });
+            [this, address = std::string(link.address)] { m_services.addresses.open(address); });
     }
 
     // Screen readers speak a value label's text; its description says what
     // the value is.
-    for (auto [value, caption] : {std::pair{ui->Label4, ui->Label4->toolTip()}, {ui->Label5, ui->Label5->toolTip()},
-                                  {ui->Label7, ui->Label6->text()}, {ui->Label9, ui->Label8->text()},
-                                  {ui->Label10, ui->Label8->text()}})
+    for (auto [value, caption] : { std::pair { ui->Label4, ui->Label4->toolTip() },
+             { ui->Label5, ui->Label5->toolTip() }, { ui->Label7, ui->Label6->text() },
+             { ui->Label9, ui->Label8->text() }, { ui->Label10, ui->Label8->text() } })
         value->setAccessibleDescription(caption);
-    const QStringList panels{tr("Date"), tr("Time"), tr("Pointer position"), tr("Num Lock state")};
+    const QStringList panels { tr("Date"), tr("Time"), tr("Pointer position"), tr("Num Lock state") };
     for (int i = 0; i < panels.size(); ++i)
         ui->StatusBar1->setPanelDescription(i, panels[i]);
 
     // Keyboard: F10 opens the main menu, Shift+F10 (like the context-menu
     // key) the pop-up menu.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] {
-        ui->MainMenu1->setActiveAction(ui->N1->menuAction());
-    });
+    connect(menuKey, &QShortcut::activated, this, [this] { ui->MainMenu1->setActiveAction(ui->N1->menuAction()); });
     auto *popupKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
     connect(popupKey, &QShortcut::activated, this, [this] {
         QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : ui->ClientArea;
@@ -109,7 +109,7 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
 
     // The menu bar and status bar keep the system colour when the window
     // is recoloured: their background colour is set as their own.
-    for (QWidget *bar : {static_cast<QWidget *>(ui->MainMenu1), static_cast<QWidget *>(ui->StatusBar1)}) {
+    for (QWidget *bar : { static_cast<QWidget *>(ui->MainMenu1), static_cast<QWidget *>(ui->StatusBar1) }) {
         QPalette own = bar->palette();
         own.setColor(QPalette::Window, own.color(QPalette::Window));
         bar->setPalette(own);
@@ -118,7 +118,7 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addActions({ui->N15, ui->N16, ui->N17, ui->N18, ui->N19});
+    PopupMenu1->addActions({ ui->N15, ui->N16, ui->N17, ui->N18, ui->N19 });
 
     // The CD drive is opened on the player's own thread: a drive can take
     // seconds to spin up, and the window must not wait for it.
@@ -313,8 +313,8 @@ void TQuillmere::chooseColour()
     m_colour = chosen;
     // The window's background, and with it every label and the About panel,
     // which show their window through; buttons and bars keep their own.
-    for (QWidget *window : {static_cast<QWidget *>(Quillmere), static_cast<QWidget *>(Information),
-                            static_cast<QWidget *>(Time), static_cast<QWidget *>(AboutBox)}) {
+    for (QWidget *window : { static_cast<QWidget *>(Quillmere), static_cast<QWidget *>(Information),
+             static_cast<QWidget *>(Time), static_cast<QWidget *>(AboutBox) }) {
         QPalette palette = window->palette();
         palette.setColor(QPalette::Window, chosen);
         window->setPalette(palette);
@@ -362,7 +362,7 @@ void TQuillmere::markDefaultButtons(QWidget *focused)
 {
     // All five are drawn as default buttons, except while one of them has the
     // focus: then that one alone is, since Enter clicks it.
-    const QList<QPushButton *> buttons{ui->Calculator, ui->cmd, ui->Explorer, ui->Notepad, ui->SReestr};
+    const QList<QPushButton *> buttons { ui->Calculator, ui->cmd, ui->Explorer, ui->Notepad, ui->SReestr };
     auto *focusedButton = qobject_cast<QPushButton *>(focused);
     const bool onLaunchButton = buttons.contains(focusedButton);
     for (QPushButton *b : buttons)

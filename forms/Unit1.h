@@ -28,7 +28,7 @@ class TQuillmere : public QMainWindow {
 
 public:
     // The window's outer bounds as designed, before prog.ini moves it.
-    static constexpr QRect DesignedBounds{153, 134, 506, 319};
+    static constexpr QRect DesignedBounds { 153, 134, 506, 319 };
 
     explicit TQuillmere(const platform::Services &services, QWidget *parent = nullptr);
     ~TQuillmere() override;

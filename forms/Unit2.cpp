@@ -16,7 +16,9 @@ QDate localDate(platform::TimePoint moment)
 
 } // namespace
 
-TTime::TTime(const platform::Services &services, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TTime>())
+TTime::TTime(const platform::Services &services, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TTime>())
 {
     Time = this;
     ui->setupUi(this);

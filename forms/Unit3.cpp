@@ -16,7 +16,9 @@ constexpr const char *Windows95Key = "SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSI
 } // namespace
 
 TInformation::TInformation(const platform::Services &services, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TInformation>()), m_services(services)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TInformation>())
+    , m_services(services)
 {
     Information = this;
     ui->setupUi(this);
@@ -25,12 +27,12 @@ TInformation::TInformation(const platform::Services &services, QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     (new WindowBounds(this))->setOuter(QRect(192, 114, 414, 446));
     // Each caption labels its value, for screen readers.
-    const std::pair<QLabel *, QLabel *> rows[] = {
-        {ui->Label1, ui->Label16},  {ui->Label2, ui->Label17},  {ui->Label3, ui->Label18},  {ui->Label4, ui->Label19},
-        {ui->Label5, ui->Label20},  {ui->Label6, ui->Label21},  {ui->Label7, ui->Label22},  {ui->Label8, ui->Label23},
-        {ui->Label9, ui->Label24},  {ui->Label37, ui->Label38}, {ui->Label10, ui->Label25}, {ui->Label11, ui->Label26},
-        {ui->Label12, ui->Label27}, {ui->Label33, ui->Label34}, {ui->Label15, ui->Label30}, {ui->Label35, ui->Label36},
-        {ui->Label31, ui->Label32}};
+    const std::pair<QLabel *, QLabel *> rows[] = { { ui->Label1, ui->Label16 }, { ui->Label2, ui->Label17 },
+        { ui->Label3, ui->Label18 }, { ui->Label4, ui->Label19 }, { ui->Label5, ui->Label20 },
+        { ui->Label6, ui->Label21 }, { ui->Label7, ui->Label22 }, { ui->Label8, ui->Label23 },
+        { ui->Label9, ui->Label24 }, { ui->Label37, ui->Label38 }, { ui->Label10, ui->Label25 },
+        { ui->Label11, ui->Label26 }, { ui->Label12, ui->Label27 }, { ui->Label33, ui->Label34 },
+        { ui->Label15, ui->Label30 }, { ui->Label35, ui->Label36 }, { ui->Label31, ui->Label32 } };
     for (auto [caption, value] : rows)
         caption->setBuddy(value);
 
@@ -73,7 +75,8 @@ void TInformation::Timer1Timer()
     setValue(ui->Label23, infotexts::memoryTotal(memory.totalBytes, m_services.numbers.thousandsSeparator()));
     setValue(ui->Label24, infotexts::memoryLoad(memory.loadPercent));
 
-    QLabel *const driveLabels[][2] = {{ui->Label17, ui->Label18}, {ui->Label19, ui->Label20}, {ui->Label21, ui->Label22}};
+    QLabel *const driveLabels[][2]
+        = { { ui->Label17, ui->Label18 }, { ui->Label19, ui->Label20 }, { ui->Label21, ui->Label22 } };
     for (int i = 0; i < 3; ++i) {
         setValue(driveLabels[i][0], infotexts::driveSpace(m_services.disks.totalBytes(DriveC + i)));
         setValue(driveLabels[i][1], infotexts::driveSpace(m_services.disks.freeBytesForUser(DriveC + i)));

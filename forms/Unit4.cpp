@@ -9,7 +9,9 @@
 TAboutBox *AboutBox = nullptr;
 
 TAboutBox::TAboutBox(const platform::Services &services, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()), m_services(services)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TAboutBox>())
+    , m_services(services)
 {
     AboutBox = this;
     ui->setupUi(this);
@@ -45,18 +47,18 @@ void TAboutBox::centreOnScreen()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = frameGeometry().size();
     const QPoint centred(screen.left() + qMax(0, (screen.width() - outer.width()) / 2),
-                         screen.top() + qMax(0, (screen.height() - outer.height()) / 2));
+        screen.top() + qMax(0, (screen.height() - outer.height()) / 2));
     if (frameGeometry().topLeft() != centred)
         move(centred);
 }
 
 void TAboutBox::sizeCaptionsToTexts()
 {
-    for (QLabel *label : {ui->ProductName, ui->Version, ui->Label1})
+    for (QLabel *label : { ui->ProductName, ui->Version, ui->Label1 })
         label->adjustSize(); // these three are sized to their texts
     // The two left-aligned captions keep their designed width unless the
     // font in use needs more; there is room up to the value column.
-    for (QLabel *label : {ui->Label5, ui->Label7})
+    for (QLabel *label : { ui->Label5, ui->Label7 })
         label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
 }
 
@@ -70,7 +72,8 @@ bool TAboutBox::event(QEvent *event)
     // which changes its outer size: centre it again then, until it is first
     // active (by then it is framed) or half a second has passed.
     const bool framing = m_firstShown.isValid() && m_firstShown.elapsed() < 500 && isVisible();
-    if ((event->type() == QEvent::Move && framing) || (event->type() == QEvent::WindowActivate && m_firstShown.isValid())) {
+    if ((event->type() == QEvent::Move && framing)
+        || (event->type() == QEvent::WindowActivate && m_firstShown.isValid())) {
         centreOnScreen();
         if (event->type() == QEvent::WindowActivate)
             m_firstShown.invalidate();

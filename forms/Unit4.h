@@ -35,8 +35,8 @@ private:
 
     std::unique_ptr<Ui::TAboutBox> ui;
     const platform::Services &m_services;
-    bool m_opening = false;   // shown, and not yet activated since
-    bool m_placed = false;    // shown before: opens where it was left
+    bool m_opening = false; // shown, and not yet activated since
+    bool m_placed = false; // shown before: opens where it was left
     QElapsedTimer m_firstShown; // the frame is known only shortly after
 };
 

@@ -22,7 +22,9 @@ QWidget *languageTarget(texts::Window window)
     return nullptr;
 }
 
-TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm5>())
+TForm5::TForm5(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TForm5>())
 {
     Form5 = this;
     ui->setupUi(this);
@@ -34,7 +36,7 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
     connect(ui->SP2, &QPushButton::clicked, this, &TForm5::SP2Click);
     connect(ui->SP3, &QPushButton::clicked, this, &TForm5::SP3Click);
     // The buttons take no focus; from the keyboard, 1, 2 and 3 press them.
-    const QList<QPushButton *> buttons{ui->SP1, ui->SP2, ui->SP3};
+    const QList<QPushButton *> buttons { ui->SP1, ui->SP2, ui->SP3 };
     for (int i = 0; i < buttons.size(); ++i) {
         auto *key = new QShortcut(QKeySequence(Qt::Key_1 + i), this);
         connect(key, &QShortcut::activated, buttons[i], &QPushButton::click);

@@ -1,6 +1,6 @@
-#include "support/AppTest.h"
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
+#include "support/AppTest.h"
 #include "support/Fakes.h"
 
 #include <QFile>
@@ -36,19 +36,32 @@ private slots:
         QTest::addColumn<QPoint>("position");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("Panel1") << "Panel1" << QPoint(8, 8) << "" << "Всё о программе Quillmere 3.0";
-        QTest::newRow("ProgramIcon") << "ProgramIcon" << QPoint(8, 8) << "" << "";
-        QTest::newRow("ProductName") << "ProductName" << QPoint(88, 16) << "ПРОГРАММА" << "";
-        QTest::newRow("Version") << "Version" << QPoint(88, 40) << "ВЕРСИЯ" << "";
-        QTest::newRow("Label1") << "Label1" << QPoint(88, 64) << "РАЗРАБОТЧИК" << "";
-        QTest::newRow("Label2") << "Label2" << QPoint(192, 16) << "Quillmere" << "";
-        QTest::newRow("Label3") << "Label3" << QPoint(208, 40) << "3.0" << "";
-        QTest::newRow("Label4") << "Label4" << QPoint(176, 64) << "Данварроу" << "";
-        QTest::newRow("Label5") << "Label5" << QPoint(88, 88) << "ОС" << "";
-        QTest::newRow("Label6") << "Label6" << QPoint(192, 88) << "" << "Ваша операционная система";
-        QTest::newRow("Label7") << "Label7" << QPoint(88, 112) << "ПОЛЬЗОВАТЕЛЬ" << "";
-        QTest::newRow("Label8") << "Label8" << QPoint(192, 112) << "" << "Это , собственно, Вы";
-        QTest::newRow("OKButton") << "OKButton" << QPoint(207, 172) << "OK" << "";
+        QTest::newRow("Panel1") << "Panel1" << QPoint(8, 8) << ""
+                                << "Всё о программе Quillmere 3.0";
+        QTest::newRow("ProgramIcon") << "ProgramIcon" << QPoint(8, 8) << ""
+                                     << "";
+        QTest::newRow("ProductName") << "ProductName" << QPoint(88, 16) << "ПРОГРАММА"
+                                     << "";
+        QTest::newRow("Version") << "Version" << QPoint(88, 40) << "ВЕРСИЯ"
+                                 << "";
+        QTest::newRow("Label1") << "Label1" << QPoint(88, 64) << "РАЗРАБОТЧИК"
+                                << "";
+        QTest::newRow("Label2") << "Label2" << QPoint(192, 16) << "Quillmere"
+                                << "";
+        QTest::newRow("Label3") << "Label3" << QPoint(208, 40) << "3.0"
+                                << "";
+        QTest::newRow("Label4") << "Label4" << QPoint(176, 64) << "Данварроу"
+                                << "";
+        QTest::newRow("Label5") << "Label5" << QPoint(88, 88) << "ОС"
+                                << "";
+        QTest::newRow("Label6") << "Label6" << QPoint(192, 88) << ""
+                                << "Ваша операционная система";
+        QTest::newRow("Label7") << "Label7" << QPoint(88, 112) << "ПОЛЬЗОВАТЕЛЬ"
+                                << "";
+        QTest::newRow("Label8") << "Label8" << QPoint(192, 112) << ""
+                                << "Это , собственно, Вы";
+        QTest::newRow("OKButton") << "OKButton" << QPoint(207, 172) << "OK"
+                                  << "";
     }
 
     void layoutAsDesigned()
@@ -98,7 +111,8 @@ private slots:
         openAndClose();
         QCOMPARE(label("Label6"), "Windows 7");
         QCOMPARE(label("Label8"), "Ada");
-        QCOMPARE(m_services->facts.opened, std::vector<std::string>{"SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION"});
+        QCOMPARE(
+            m_services->facts.opened, std::vector<std::string> { "SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION" });
 
         // Leaving the window for another and coming back reads nothing more.
         m_services->facts.values["ProductName"] = "Changed";
@@ -128,7 +142,7 @@ private slots:
             QTRY_VERIFY(!m_errors.isEmpty());
             openAfterError = m_about->isVisible();
         });
-        QCOMPARE(m_errors, QStringList{"Invalid data type for 'RegisteredOwner'"});
+        QCOMPARE(m_errors, QStringList { "Invalid data type for 'RegisteredOwner'" });
         QVERIFY(openAfterError);
         QCOMPARE(label("Label6"), "Windows 7");
     }

@@ -37,7 +37,8 @@ private slots:
         // Cells before day 1 and after the last day are empty.
         if (firstColumn > 0)
             QCOMPARE(grid.dayAt(QPoint(firstColumn - 1, 1)), 0);
-        const QPoint afterLast = lastCell.x() < 6 ? QPoint(lastCell.x() + 1, lastCell.y()) : QPoint(0, lastCell.y() + 1);
+        const QPoint afterLast
+            = lastCell.x() < 6 ? QPoint(lastCell.x() + 1, lastCell.y()) : QPoint(0, lastCell.y() + 1);
         QCOMPARE(grid.dayAt(afterLast), 0);
         QCOMPARE(grid.dayAt(QPoint(0, 0)), 0); // the day-name row
     }
@@ -75,7 +76,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QTest::keyClick(&grid, Qt::Key_Right);
         QCOMPARE(grid.date(), QDate(2026, 12, 31));
-        for (Qt::Key k : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
+        for (Qt::Key k : { Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End })
             QTest::keyClick(&grid, k, Qt::ControlModifier);
         QCOMPARE(grid.date().month(), 12);
     }

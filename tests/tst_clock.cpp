@@ -25,7 +25,7 @@ private slots:
 
     void emptyBeforeTheFirstTick()
     {
-        for (int panel : {0, 1, 2, 3})
+        for (int panel : { 0, 1, 2, 3 })
             QCOMPARE(m_bar->panelText(panel), QString());
         QCOMPARE(label("Label4"), QString());
         QCOMPARE(label("Label5"), QString());
@@ -101,7 +101,7 @@ private slots:
         m_window->Timer1Timer();
         QTRY_VERIFY(!painted.names.isEmpty());
         QTest::qWait(50);
-        QCOMPARE(painted.names, (QSet<QString>{"Label5", "Panel1"}));
+        QCOMPARE(painted.names, (QSet<QString> { "Label5", "Panel1" }));
         // Nothing is laid out again: the texts keep their places.
         QCOMPARE(laidOut.names, QSet<QString>());
     }
@@ -109,7 +109,10 @@ private slots:
 private:
     // The names of the objects that received one type of event.
     struct EventWatch : QObject {
-        explicit EventWatch(QEvent::Type type) : type(type) { }
+        explicit EventWatch(QEvent::Type type)
+            : type(type)
+        {
+        }
         QEvent::Type type;
         QSet<QString> names;
         bool eventFilter(QObject *watched, QEvent *event) override

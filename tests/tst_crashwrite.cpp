@@ -29,17 +29,16 @@ namespace {
 const QByteArray OldFile = "[START]\nCountStart=41\nLastDate=2026-01-01\nLastTime=00:00:00\n"
                            "[Quillmere]\nTop=10\nLeft=20\nWidth=600\nHeight=400\n";
 
-
 // Complete: every key there, each in its section, and the count either the
 // old one or the new one.
 bool completeWithOldOrNew(const QByteArray &bytes)
 {
     const platform::IniDocument doc(std::string_view(bytes.constData(), bytes.size()));
-    for (const char *key : {"CountStart", "LastDate", "LastTime"}) {
+    for (const char *key : { "CountStart", "LastDate", "LastTime" }) {
         if (!doc.value("START", key))
             return false;
     }
-    for (const char *key : {"Top", "Left", "Width", "Height"}) {
+    for (const char *key : { "Top", "Left", "Width", "Height" }) {
         if (!doc.value("Quillmere", key))
             return false;
     }
@@ -53,9 +52,8 @@ int writeLoop(int argc, char **argv, const QString &folder)
     QApplication app(argc, argv);
     FakeServices fakes;
     fakes.clock.step = std::chrono::seconds(1); // each write has a new time
-    const platform::Services services{fakes.clock,  fakes.formats, fakes.keyState, fakes.launcher,
-                                      fakes.launcher, fakes.memory, fakes.disks,  fakes.facts,
-                                      fakes.numbers, folder.toStdString(), fakes.services.makeCdDevice};
+    const platform::Services services { fakes.clock, fakes.formats, fakes.keyState, fakes.launcher, fakes.launcher,
+        fakes.memory, fakes.disks, fakes.facts, fakes.numbers, folder.toStdString(), fakes.services.makeCdDevice };
     TQuillmere window(services);
     std::puts("ready");
     std::fflush(stdout);
@@ -82,7 +80,7 @@ private slots:
             f.close();
 
             QProcess child;
-            child.start(QCoreApplication::applicationFilePath(), {"--write-loop", folder.path()});
+            child.start(QCoreApplication::applicationFilePath(), { "--write-loop", folder.path() });
             QVERIFY(child.waitForReadyRead(10000));
             QThread::usleep(QRandomGenerator::global()->bounded(12000));
             ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
@@ -111,8 +109,7 @@ private slots:
         if (mounted) {
             QFile filler(folder.filePath("filler"));
             QVERIFY(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) {
-            }
+            while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) { }
             filler.close();
         }
 
@@ -122,7 +119,7 @@ private slots:
         if (pid == 0) {
             if (!mounted) {
                 std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{64, 64};
+                const rlimit limit { 64, 64 };
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
             platform::IniFile file(ini.toStdString());
@@ -138,7 +135,7 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         QCOMPARE(contents(ini), OldFile);
         const QStringList left = QDir(folder.path()).entryList(QDir::Files);
-        QCOMPARE(left, mounted ? QStringList({"filler", "prog.ini"}) : QStringList({"prog.ini"}));
+        QCOMPARE(left, mounted ? QStringList({ "filler", "prog.ini" }) : QStringList({ "prog.ini" }));
         if (mounted)
             QCOMPARE(::umount(folder.path().toLocal8Bit()), 0);
     }

@@ -1,5 +1,5 @@
-#include "support/AppTest.h"
 #include "app/ErrorBox.h"
+#include "support/AppTest.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,12 +16,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/Quillmere" << "Quillmere";
-        QTest::newRow("windows exe, capitals") << "C:\\Tools\\QUILLMERE.EXE" << "Quillmere";
-        QTest::newRow("cut at first full stop") << "/opt/Quill.Mere.bin" << "Quill";
-        QTest::newRow("first letter kept as it is") << "/x/qUILL" << "quill";
-        QTest::newRow("no folder") << "Quillmere" << "Quillmere";
-        QTest::newRow("Cyrillic") << "/x/ПРОГРАММА" << "Программа";
+        QTest::newRow("plain") << "/usr/bin/Quillmere"
+                               << "Quillmere";
+        QTest::newRow("windows exe, capitals") << "C:\\Tools\\QUILLMERE.EXE"
+                                               << "Quillmere";
+        QTest::newRow("cut at first full stop") << "/opt/Quill.Mere.bin"
+                                                << "Quill";
+        QTest::newRow("first letter kept as it is") << "/x/qUILL"
+                                                    << "quill";
+        QTest::newRow("no folder") << "Quillmere"
+                                   << "Quillmere";
+        QTest::newRow("Cyrillic") << "/x/ПРОГРАММА"
+                                  << "Программа";
     }
 
     void title()
@@ -35,16 +41,24 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter gets a full stop") << "Unable to write to /x/prog.ini" << "Unable to write to /x/prog.ini.";
+        QTest::newRow("letter gets a full stop") << "Unable to write to /x/prog.ini"
+                                                 << "Unable to write to /x/prog.ini.";
         QTest::newRow("quote sorts before the full stop") << "Invalid data type for 'Productid'"
                                                           << "Invalid data type for 'Productid'";
-        QTest::newRow("full stop kept") << "Done." << "Done.";
-        QTest::newRow("exclamation sorts before") << "Stop!" << "Stop!";
-        QTest::newRow("comma sorts before") << "a," << "a,";
-        QTest::newRow("slash sorts after") << "path/" << "path/.";
-        QTest::newRow("digit sorts after") << "code 5" << "code 5.";
-        QTest::newRow("Cyrillic sorts after") << "Ошибка" << "Ошибка.";
-        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("full stop kept") << "Done."
+                                        << "Done.";
+        QTest::newRow("exclamation sorts before") << "Stop!"
+                                                  << "Stop!";
+        QTest::newRow("comma sorts before") << "a,"
+                                            << "a,";
+        QTest::newRow("slash sorts after") << "path/"
+                                           << "path/.";
+        QTest::newRow("digit sorts after") << "code 5"
+                                           << "code 5.";
+        QTest::newRow("Cyrillic sorts after") << "Ошибка"
+                                              << "Ошибка.";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
     }
 
     void messageText()
@@ -72,7 +86,7 @@ private slots:
         timer.start(1);
         QTRY_VERIFY(handled >= 3);
         timer.stop();
-        QTRY_COMPARE(shown, QStringList{app->title() + "|Unable to write to /x/prog.ini."});
+        QTRY_COMPARE(shown, QStringList { app->title() + "|Unable to write to /x/prog.ini." });
     }
 
     // The real box: a stop icon, one OK button, the title and the text; the

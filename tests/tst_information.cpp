@@ -1,8 +1,8 @@
-#include "support/AppTest.h"
 #include "forms/InformationTexts.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "platform/posix/PosixSystemInfo.h"
+#include "support/AppTest.h"
 #include "support/Fakes.h"
 
 #include <QEventLoop>
@@ -15,10 +15,9 @@
 
 namespace {
 
-const QStringList ValueLabels{"Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
-                              "Label22", "Label23", "Label24", "Label38", "Label25", "Label26",
-                              "Label27", "Label34", "Label30", "Label36", "Label32"};
-const QStringList FactLabels{"Label16", "Label25", "Label26", "Label27", "Label32", "Label34", "Label38"};
+const QStringList ValueLabels { "Label16", "Label17", "Label18", "Label19", "Label20", "Label21", "Label22", "Label23",
+    "Label24", "Label38", "Label25", "Label26", "Label27", "Label34", "Label30", "Label36", "Label32" };
+const QStringList FactLabels { "Label16", "Label25", "Label26", "Label27", "Label32", "Label34", "Label38" };
 
 } // namespace
 
@@ -46,9 +45,8 @@ private slots:
         QCOMPARE(m_window->pos(), QPoint(192, 114));
         QVERIFY(!m_window->isVisible());
         m_window->show();
-        const QStringList captions{"Label1", "Label2",  "Label3",  "Label4",  "Label5",  "Label6",
-                                   "Label7", "Label8",  "Label9",  "Label37", "Label10", "Label11",
-                                   "Label12", "Label33", "Label15", "Label35", "Label31"};
+        const QStringList captions { "Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8",
+            "Label9", "Label37", "Label10", "Label11", "Label12", "Label33", "Label15", "Label35", "Label31" };
         for (int row = 0; row < captions.size(); ++row) {
             auto *caption = m_window->findChild<QLabel *>(captions[row]);
             auto *value = m_window->findChild<QLabel *>(ValueLabels[row]);
@@ -62,25 +60,24 @@ private slots:
 
     void oneRefreshInTheDesignedForms()
     {
-        m_services->disks.drives[5] = {-1, -1}; // E unreadable; D missing altogether
+        m_services->disks.drives[5] = { -1, -1 }; // E unreadable; D missing altogether
         m_window->Timer1Timer();
-        const QMap<QString, QString> expected{
-            {"Label23", "523,636 KB"},   {"Label24", "37 %"},          {"Label17", "10485760  KB"},
-            {"Label18", "5242880  KB"},  {"Label19", "0  KB"},         {"Label20", "0  KB"},
-            {"Label21", "0  KB"},        {"Label22", "0  KB"},         {"Label30", "08:00:00"},
-            {"Label36", "2027-01-15"},   {"Label16", "Ada"},           {"Label25", "6.1"},
-            {"Label26", "7601"},         {"Label27", "00371-OEM"},     {"Label32", "Org"},
-            {"Label34", "C:\\WINDOWS"},  {"Label38", "Windows 7"}};
+        const QMap<QString, QString> expected { { "Label23", "523,636 KB" }, { "Label24", "37 %" },
+            { "Label17", "10485760  KB" }, { "Label18", "5242880  KB" }, { "Label19", "0  KB" }, { "Label20", "0  KB" },
+            { "Label21", "0  KB" }, { "Label22", "0  KB" }, { "Label30", "08:00:00" }, { "Label36", "2027-01-15" },
+            { "Label16", "Ada" }, { "Label25", "6.1" }, { "Label26", "7601" }, { "Label27", "00371-OEM" },
+            { "Label32", "Org" }, { "Label34", "C:\\WINDOWS" }, { "Label38", "Windows 7" } };
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QCOMPARE(value(it.key()), it.value());
-        QCOMPARE(m_services->facts.opened, std::vector<std::string>{"SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION"});
+        QCOMPARE(
+            m_services->facts.opened, std::vector<std::string> { "SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION" });
     }
 
     void windows95FamilyReadsItsOwnKey()
     {
         m_services->facts.familyValue = platform::SystemFacts::Windows95Family;
         m_window->Timer1Timer();
-        QCOMPARE(m_services->facts.opened, std::vector<std::string>{"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION"});
+        QCOMPARE(m_services->facts.opened, std::vector<std::string> { "SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION" });
     }
 
     void unknownFamilyShowsTheMessageAndReadsNothing()
@@ -121,10 +118,10 @@ private slots:
             box.exec();
         });
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 2500);
-        QCOMPARE(shown, QStringList{"Invalid data type for 'CurrentBuildNumber'"});
+        QCOMPARE(shown, QStringList { "Invalid data type for 'CurrentBuildNumber'" });
         QCOMPARE(timesWhileOpen.size(), 2);
         QVERIFY(timesWhileOpen[0] != timesWhileOpen[1]); // refreshed while the box was open
-        QCOMPARE(value("Label25"), "6.1");    // read before the failing value
+        QCOMPARE(value("Label25"), "6.1"); // read before the failing value
         QCOMPARE(value("Label26"), "Label26"); // the failing value and those after it are not
         QCOMPARE(value("Label27"), "Label27");
     }
@@ -156,14 +153,22 @@ private slots:
         QTest::addColumn<qulonglong>("bytes");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("memory");
-        QTest::newRow("designed example") << 536203264ULL << "," << "523,636 KB";
-        QTest::newRow("German") << 536203264ULL << "." << "523.636 KB";
-        QTest::newRow("Russian") << 536203264ULL << "\u202f" << "523\u202f636 KB";
-        QTest::newRow("no grouping") << 536203264ULL << "" << "523636 KB";
-        QTest::newRow("above 4 GiB") << 34359738368ULL << "," << "33,554,432 KB";
-        QTest::newRow("rounds half up") << 1536ULL << "," << "2 KB";
-        QTest::newRow("three digits") << 1024000ULL << "," << "1,000 KB";
-        QTest::newRow("zero shows no digits") << 0ULL << "," << " KB";
+        QTest::newRow("designed example") << 536203264ULL << ","
+                                          << "523,636 KB";
+        QTest::newRow("German") << 536203264ULL << "."
+                                << "523.636 KB";
+        QTest::newRow("Russian") << 536203264ULL << "\u202f"
+                                 << "523\u202f636 KB";
+        QTest::newRow("no grouping") << 536203264ULL << ""
+                                     << "523636 KB";
+        QTest::newRow("above 4 GiB") << 34359738368ULL << ","
+                                     << "33,554,432 KB";
+        QTest::newRow("rounds half up") << 1536ULL << ","
+                                        << "2 KB";
+        QTest::newRow("three digits") << 1024000ULL << ","
+                                      << "1,000 KB";
+        QTest::newRow("zero shows no digits") << 0ULL << ","
+                                              << " KB";
     }
 
     void textForms()
@@ -186,10 +191,14 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("separator");
-        QTest::newRow("English") << "en_US.UTF-8" << ",";
-        QTest::newRow("German") << "de_DE.UTF-8" << ".";
-        QTest::newRow("Russian") << "ru_RU.UTF-8" << "\u202f";
-        QTest::newRow("C") << "C" << "";
+        QTest::newRow("English") << "en_US.UTF-8"
+                                 << ",";
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << ".";
+        QTest::newRow("Russian") << "ru_RU.UTF-8"
+                                 << "\u202f";
+        QTest::newRow("C") << "C"
+                           << "";
     }
 
     void realThousandsSeparators()
@@ -212,7 +221,7 @@ private slots:
         QVERIFY(status.loadPercent <= 100);
 
         platform::StatvfsDiskSpace disks;
-        struct statvfs root {};
+        struct statvfs root { };
         QCOMPARE(statvfs("/", &root), 0);
         QCOMPARE(disks.totalBytes(3), static_cast<std::int64_t>(root.f_blocks * root.f_frsize));
         QVERIFY(disks.freeBytesForUser(3) >= 0);

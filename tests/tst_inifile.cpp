@@ -19,8 +19,6 @@ std::string read(const IniDocument &doc, const char *section, const char *key)
     return doc.value(section, key).value_or("<none>");
 }
 
-
-
 } // namespace
 
 class TestIniFile : public QObject {
@@ -38,10 +36,10 @@ private slots:
                               "Top=7\n"
                               "[start]\n"
                               "Other=1\n");
-        QCOMPARE(read(doc, "START", "COUNTSTART"), "41");      // case, blanks, first duplicate
-        QCOMPARE(read(doc, "start", "Quoted"), "a b");          // quotes removed
-        QCOMPARE(read(doc, "Quillmere", "top"), "7");           // blanks around the section name
-        QCOMPARE(read(doc, "START", "Other"), "<none>");        // the first section of a name wins
+        QCOMPARE(read(doc, "START", "COUNTSTART"), "41"); // case, blanks, first duplicate
+        QCOMPARE(read(doc, "start", "Quoted"), "a b"); // quotes removed
+        QCOMPARE(read(doc, "Quillmere", "top"), "7"); // blanks around the section name
+        QCOMPARE(read(doc, "START", "Other"), "<none>"); // the first section of a name wins
         QCOMPARE(read(doc, "Missing", "Top"), "<none>");
         QCOMPARE(read(doc, "Quillmere", "Left"), "<none>");
     }
@@ -59,14 +57,16 @@ private slots:
 
     void keepsEveryOtherByteAndTheFilesLineEndings()
     {
-        const std::string damaged = std::string("\xff\xfe junk\r\n[START]\r\nCountStart=4\r\n\r\nno equals\0here\r\n", 50)
-                                    + "[Quillmere]\r\nTop=1";
+        const std::string damaged
+            = std::string("\xff\xfe junk\r\n[START]\r\nCountStart=4\r\n\r\nno equals\0here\r\n", 50)
+            + "[Quillmere]\r\nTop=1";
         IniDocument doc(damaged);
         doc.setValue("START", "LastTime", "t");
         doc.setValue("Quillmere", "Left", "5");
         doc.setValue("New", "Key", "line\nbreak");
-        QCOMPARE(doc.text(), std::string("\xff\xfe junk\r\n[START]\r\nCountStart=4\r\n\r\nno equals\0here\r\nLastTime=t\r\n", 62)
-                                 + "[Quillmere]\r\nTop=1\r\nLeft=5\r\n[New]\r\nKey=line break\r\n");
+        QCOMPARE(doc.text(),
+            std::string("\xff\xfe junk\r\n[START]\r\nCountStart=4\r\n\r\nno equals\0here\r\nLastTime=t\r\n", 62)
+                + "[Quillmere]\r\nTop=1\r\nLeft=5\r\n[New]\r\nKey=line break\r\n");
         // Reading the result again finds what was written.
         QCOMPARE(read(IniDocument(doc.text()), "New", "Key"), "line break");
     }
@@ -118,7 +118,7 @@ private slots:
         ini.writeString("START", "CountStart", "2");
         QCOMPARE(contents(path), QByteArray("[START]\nCountStart=2\n"));
         // No temporary file is left behind.
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"prog.ini"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "prog.ini" });
     }
 
     // Writing the value the file holds already leaves the file itself alone
@@ -130,7 +130,7 @@ private slots:
         const QString path = dir.filePath("prog.ini");
         put(path, "[START]\r\nCountStart=7\r\n[Quillmere]\r\nTop=134\r\n");
         const auto fileId = [&path] {
-            struct stat st {};
+            struct stat st { };
             return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t(0);
         };
         const ino_t before = fileId();
@@ -168,7 +168,7 @@ private slots:
             QCOMPARE(std::string(error.what()), "Unable to write to " + path);
         }
         QCOMPARE(contents(dir.filePath("file")), QByteArray("keep"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"file"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "file" });
     }
 };
 

@@ -49,7 +49,9 @@ private slots:
         QTest::newRow("blank after sign") << QByteArray("- 4") << false << 0;
         QTest::newRow("tab is not a blank") << QByteArray("\t4") << false << 0;
         QTest::newRow("decimal point") << QByteArray("4.0") << false << 0;
-        QTest::newRow("embedded NUL") << QByteArray("4\0" "1", 3) << false << 0;
+        QTest::newRow("embedded NUL") << QByteArray("4\0"
+                                                    "1",
+            3) << false << 0;
     }
 
     void reads()

@@ -83,8 +83,8 @@ private slots:
             QVERIFY2(texts::currentText(row, languageTarget) == expected, qPrintable(QString("row %1").arg(i + 1)));
         }
         // No window was shown or hidden by it.
-        for (QWidget *w : {languageTarget(texts::Window::Information), languageTarget(texts::Window::AboutBox),
-                           languageTarget(texts::Window::Form5), static_cast<QWidget *>(Time)})
+        for (QWidget *w : { languageTarget(texts::Window::Information), languageTarget(texts::Window::AboutBox),
+                 languageTarget(texts::Window::Form5), static_cast<QWidget *>(Time) })
             QVERIFY(w->isHidden());
     }
 
@@ -116,16 +116,16 @@ private slots:
         Quillmere->Timer1Timer();
         Information->Timer1Timer();
         QStringList values;
-        for (const char *name : {"Label4", "Label5", "Label7", "Label9", "Label10"})
+        for (const char *name : { "Label4", "Label5", "Label7", "Label9", "Label10" })
             values << Quillmere->findChild<QLabel *>(name)->text();
-        for (const char *name : {"Label16", "Label23", "Label24", "Label25"})
+        for (const char *name : { "Label16", "Label23", "Label24", "Label25" })
             values << Information->findChild<QLabel *>(name)->text();
         QVERIFY(values.contains("Данная ОС неизвестна программе"));
         languageButton("SP2")->click();
         QStringList after;
-        for (const char *name : {"Label4", "Label5", "Label7", "Label9", "Label10"})
+        for (const char *name : { "Label4", "Label5", "Label7", "Label9", "Label10" })
             after << Quillmere->findChild<QLabel *>(name)->text();
-        for (const char *name : {"Label16", "Label23", "Label24", "Label25"})
+        for (const char *name : { "Label16", "Label23", "Label24", "Label25" })
             after << Information->findChild<QLabel *>(name)->text();
         QCOMPARE(after, values);
         QCOMPARE(Quillmere->windowTitle(), "Quillmere");
@@ -140,7 +140,7 @@ private slots:
         calculator->click();
         Quillmere->findChild<QPushButton *>("cmd")->click();
         QCOMPARE(m_services->launcher.started,
-                 (std::vector<platform::Tool>{platform::Tool::Calculator, platform::Tool::CommandPrompt}));
+            (std::vector<platform::Tool> { platform::Tool::Calculator, platform::Tool::CommandPrompt }));
     }
 
     void languageWindowIsModelessWithPlainButtons()
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(Form5->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(Form5->windowTitle(), "Select");
-        for (const char *name : {"SP1", "SP2", "SP3"}) {
+        for (const char *name : { "SP1", "SP2", "SP3" }) {
             QCOMPARE(languageButton(name)->focusPolicy(), Qt::NoFocus);
             QVERIFY(!languageButton(name)->isCheckable());
         }
@@ -167,8 +167,8 @@ private slots:
         QColor openedOn;
         chooseInDialog(QColor(Qt::red), true, &openedOn);
         QCOMPARE(openedOn, QColor(Qt::black));
-        for (QWidget *w : {static_cast<QWidget *>(Quillmere), static_cast<QWidget *>(Information),
-                           static_cast<QWidget *>(Time), static_cast<QWidget *>(AboutBox)})
+        for (QWidget *w : { static_cast<QWidget *>(Quillmere), static_cast<QWidget *>(Information),
+                 static_cast<QWidget *>(Time), static_cast<QWidget *>(AboutBox) })
             QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::red));
         QCOMPARE(Form5->palette().color(QPalette::Window), system);
         // Labels and the About panel show their window's colour.

@@ -67,7 +67,7 @@ private slots:
         auto *b = m_window->findChild<QPushButton *>(button);
         b->click();
         b->click(); // two clicks, two copies
-        QCOMPARE(m_services->launcher.started, (std::vector<Tool>{tool, tool}));
+        QCOMPARE(m_services->launcher.started, (std::vector<Tool> { tool, tool }));
         QVERIFY(m_services->launcher.opened.empty());
     }
 
@@ -77,8 +77,10 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("N3") << "N3" << QString::fromLatin1(weblinks::DeveloperPage.data());
         QTest::newRow("N17 as N3") << "N17" << QString::fromLatin1(weblinks::DeveloperPage.data());
-        QTest::newRow("Email1") << "Email1" << "mailto:dunvarrow@example.com";
-        QTest::newRow("N18 as Email1") << "N18" << "mailto:dunvarrow@example.com";
+        QTest::newRow("Email1") << "Email1"
+                                << "mailto:dunvarrow@example.com";
+        QTest::newRow("N18 as Email1") << "N18"
+                                       << "mailto:dunvarrow@example.com";
         for (const auto &link : weblinks::Sites) {
             const QString item = QString::fromLatin1(link.item.data(), link.item.size());
             QTest::newRow(qPrintable(item)) << item << QString::fromLatin1(link.address.data(), link.address.size());
@@ -90,7 +92,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, address);
         m_window->findChild<QAction *>(item)->trigger();
-        QCOMPARE(m_services->launcher.opened, std::vector<std::string>{address.toStdString()});
+        QCOMPARE(m_services->launcher.opened, std::vector<std::string> { address.toStdString() });
         QVERIFY(m_services->launcher.started.empty());
     }
 
@@ -116,7 +118,7 @@ private slots:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(m_services->launcher.started, std::vector<Tool>{Tool::Calculator});
+        QCOMPARE(m_services->launcher.started, std::vector<Tool> { Tool::Calculator });
     }
 
     // The real starter: the first candidate found in the search folders runs,
@@ -130,7 +132,7 @@ private slots:
         makeTool(tools.path(), candidates.last(), tools.filePath("wrong"));
         makeTool(tools.path(), candidates.at(1), marker);
 
-        QtProgramStarter starter({tools.path()});
+        QtProgramStarter starter({ tools.path() });
         starter.start(Tool::Calculator);
         starter.start(Tool::Calculator);
         QTRY_COMPARE(linesIn(marker), 2);
@@ -142,16 +144,15 @@ private slots:
     void missingToolChangesNothingInTheWindow()
     {
         QTemporaryDir empty;
-        QtProgramStarter starter({empty.path()});
+        QtProgramStarter starter({ empty.path() });
         FakeServices s;
-        const platform::Services services{s.clock,  s.formats, s.keyState, starter,   s.launcher,
-                                          s.memory, s.disks,   s.facts,    s.numbers, s.folder.path().toStdString(),
-                                          s.services.makeCdDevice};
+        const platform::Services services { s.clock, s.formats, s.keyState, starter, s.launcher, s.memory, s.disks,
+            s.facts, s.numbers, s.folder.path().toStdString(), s.services.makeCdDevice };
         TQuillmere window(services);
         window.findChild<QTimer *>("Timer1")->stop(); // nothing else may change the picture
         window.show();
         const QPixmap before = window.grab();
-        for (const char *name : {"Calculator", "cmd", "SReestr", "Notepad"})
+        for (const char *name : { "Calculator", "cmd", "SReestr", "Notepad" })
             window.findChild<QPushButton *>(name)->click();
         QTest::qWait(100);
         QVERIFY(window.isVisible());

@@ -1,6 +1,6 @@
-#include "support/AppTest.h"
 #include "controls/WindowBounds.h"
 #include "forms/Unit1.h"
+#include "support/AppTest.h"
 #include "support/Fakes.h"
 #include "support/Files.h"
 
@@ -10,8 +10,6 @@
 #include <QTest>
 
 namespace {
-
-
 
 QString labelText(const TQuillmere &w, const char *name)
 {
@@ -40,15 +38,16 @@ private slots:
             s.clock.moment += std::chrono::minutes(90); // closing time differs from start
             QVERIFY(w.close());
         }
-        QCOMPARE(contents(s.iniPath()), QByteArray("[START]\n"
-                                                   "CountStart=1\n"
-                                                   "LastDate=2027-01-15\n"
-                                                   "LastTime=09:30:00\n"
-                                                   "[Quillmere]\n"
-                                                   "Top=134\n"
-                                                   "Left=153\n"
-                                                   "Width=506\n"
-                                                   "Height=319\n"));
+        QCOMPARE(contents(s.iniPath()),
+            QByteArray("[START]\n"
+                       "CountStart=1\n"
+                       "LastDate=2027-01-15\n"
+                       "LastTime=09:30:00\n"
+                       "[Quillmere]\n"
+                       "Top=134\n"
+                       "Left=153\n"
+                       "Width=506\n"
+                       "Height=319\n"));
         QVERIFY(m_errors.isEmpty());
     }
 
@@ -70,7 +69,8 @@ private slots:
         QTest::newRow("bounds") << QByteArray("[Quillmere]\nTop=10\nLeft=20\nWidth=600\nHeight=300\n") << "1" << 1
                                 << QRect(20, 10, 600, 300);
         QTest::newRow("bad Width keeps current width")
-            << QByteArray("[quillmere]\ntop=10\nleft=20\nwidth=wide\nheight=300\n") << "1" << 1 << QRect(20, 10, 506, 300);
+            << QByteArray("[quillmere]\ntop=10\nleft=20\nwidth=wide\nheight=300\n") << "1" << 1
+            << QRect(20, 10, 506, 300);
     }
 
     void readsCountAndBounds()
@@ -137,7 +137,7 @@ private slots:
                                     .arg(outer.width())
                                     .arg(outer.height())
                                     .toLatin1()),
-                 after.constData());
+            after.constData());
     }
 
     // A failed write ends the close: the window stays open, the error box
@@ -153,7 +153,7 @@ private slots:
 
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        QTRY_COMPARE(m_errors, QStringList{"Unable to write to " + s.iniPath() + "."});
+        QTRY_COMPARE(m_errors, QStringList { "Unable to write to " + s.iniPath() + "." });
 
         QVERIFY(QDir(s.folder.path()).rmdir("prog.ini"));
         QVERIFY(w.close());

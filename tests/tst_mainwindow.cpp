@@ -37,9 +37,12 @@ private slots:
     {
         QTest::addColumn<QString>("designed");
         QTest::addColumn<QString>("face");
-        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
-        QTest::newRow("Book Antiqua") << "Book Antiqua" << "P052";
-        QTest::newRow("Courier") << "Courier" << "Liberation Mono";
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                       << "Liberation Sans";
+        QTest::newRow("Book Antiqua") << "Book Antiqua"
+                                      << "P052";
+        QTest::newRow("Courier") << "Courier"
+                                 << "Liberation Mono";
     }
 
     void designedFamiliesAreTheirStandIns()
@@ -89,21 +92,41 @@ private slots:
         const QString sans = "MS Sans Serif";
         QTest::newRow("Label1") << "Label1" << QRect(0, 0, 233, 33) << "Выберите программу и нажмите один раз:"
                                 << "Выберите программу" << sans << 8 << true;
-        QTest::newRow("Explorer") << "Explorer" << QRect(8, 40, 225, 25) << "Проводник" << "Проводник Windows" << sans << 8 << false;
-        QTest::newRow("Calculator") << "Calculator" << QRect(8, 72, 225, 25) << "Калькулятор" << "Системный калькулятор" << sans << 8 << false;
-        QTest::newRow("cmd") << "cmd" << QRect(8, 104, 225, 25) << "Командная строка" << "Командная строка" << sans << 8 << false;
-        QTest::newRow("SReestr") << "SReestr" << QRect(8, 136, 225, 25) << "Реестр Windows" << "Системный реестр Windows" << sans << 8 << false;
-        QTest::newRow("Notepad") << "Notepad" << QRect(8, 168, 225, 25) << "Блокнот" << "Блокнотик" << sans << 8 << false;
-        QTest::newRow("MediaPlayer1") << "MediaPlayer1" << QRect(8, 200, 225, 20) << "" << "Проигрыватель музыкальных CD" << sans << 8 << false;
-        QTest::newRow("Label2") << "Label2" << QRect(240, 0, 161, 20) << "ТЕКУЩАЯ ДАТА" << "" << sans << 12 << true;
-        QTest::newRow("Label4") << "Label4" << QRect(248, 24, 153, 25) << "" << "Текущая дата" << "Book Antiqua" << 12 << true;
-        QTest::newRow("Label3") << "Label3" << QRect(248, 64, 153, 20) << "ТЕКУЩЕЕ ВРЕМЯ" << "" << sans << 12 << true;
-        QTest::newRow("Label5") << "Label5" << QRect(248, 88, 153, 25) << "" << "Текущее время" << "Book Antiqua" << 12 << true;
-        QTest::newRow("Label6") << "Label6" << QRect(248, 120, 153, 17) << "Количество запусков" << "" << sans << 10 << false;
-        QTest::newRow("Label7") << "Label7" << QRect(248, 144, 153, 17) << "1" << "" << "Courier" << 10 << true;
-        QTest::newRow("Label8") << "Label8" << QRect(248, 168, 209, 17) << "Последний запуск программы" << "" << sans << 10 << false;
-        QTest::newRow("Label9") << "Label9" << QRect(248, 192, 97, 25) << "2027-01-15" << "" << "Courier" << 10 << true;
-        QTest::newRow("Label10") << "Label10" << QRect(360, 192, 97, 25) << "08:00:00" << "" << "Courier" << 10 << true;
+        QTest::newRow("Explorer") << "Explorer" << QRect(8, 40, 225, 25) << "Проводник"
+                                  << "Проводник Windows" << sans << 8 << false;
+        QTest::newRow("Calculator") << "Calculator" << QRect(8, 72, 225, 25) << "Калькулятор"
+                                    << "Системный калькулятор" << sans << 8 << false;
+        QTest::newRow("cmd") << "cmd" << QRect(8, 104, 225, 25) << "Командная строка"
+                             << "Командная строка" << sans << 8 << false;
+        QTest::newRow("SReestr") << "SReestr" << QRect(8, 136, 225, 25) << "Реестр Windows"
+                                 << "Системный реестр Windows" << sans << 8 << false;
+        QTest::newRow("Notepad") << "Notepad" << QRect(8, 168, 225, 25) << "Блокнот"
+                                 << "Блокнотик" << sans << 8 << false;
+        QTest::newRow("MediaPlayer1") << "MediaPlayer1" << QRect(8, 200, 225, 20) << ""
+                                      << "Проигрыватель музыкальных CD" << sans << 8 << false;
+        QTest::newRow("Label2") << "Label2" << QRect(240, 0, 161, 20) << "ТЕКУЩАЯ ДАТА"
+                                << "" << sans << 12 << true;
+        QTest::newRow("Label4") << "Label4" << QRect(248, 24, 153, 25) << ""
+                                << "Текущая дата"
+                                << "Book Antiqua" << 12 << true;
+        QTest::newRow("Label3") << "Label3" << QRect(248, 64, 153, 20) << "ТЕКУЩЕЕ ВРЕМЯ"
+                                << "" << sans << 12 << true;
+        QTest::newRow("Label5") << "Label5" << QRect(248, 88, 153, 25) << ""
+                                << "Текущее время"
+                                << "Book Antiqua" << 12 << true;
+        QTest::newRow("Label6") << "Label6" << QRect(248, 120, 153, 17) << "Количество запусков"
+                                << "" << sans << 10 << false;
+        QTest::newRow("Label7") << "Label7" << QRect(248, 144, 153, 17) << "1"
+                                << ""
+                                << "Courier" << 10 << true;
+        QTest::newRow("Label8") << "Label8" << QRect(248, 168, 209, 17) << "Последний запуск программы"
+                                << "" << sans << 10 << false;
+        QTest::newRow("Label9") << "Label9" << QRect(248, 192, 97, 25) << "2027-01-15"
+                                << ""
+                                << "Courier" << 10 << true;
+        QTest::newRow("Label10") << "Label10" << QRect(360, 192, 97, 25) << "08:00:00"
+                                 << ""
+                                 << "Courier" << 10 << true;
     }
 
     void controlsAsDesigned()
@@ -164,11 +187,13 @@ private slots:
     void mainMenuAsDesigned()
     {
         const QStringList bar = captions(m_window->menuBar()->actions());
-        QCOMPARE(bar, (QStringList{"=Главное меню", "N2=О программе и её разработчике", "N3=Сайт разработчика",
-                                   "Email1=E-mail разработчика", "N4=Помощь", "=Адреса в Интернет"}));
+        QCOMPARE(bar,
+            (QStringList { "=Главное меню", "N2=О программе и её разработчике", "N3=Сайт разработчика",
+                "Email1=E-mail разработчика", "N4=Помощь", "=Адреса в Интернет" }));
         auto *n1 = m_window->findChild<QMenu *>("N1");
-        QCOMPARE(captions(n1->actions()), (QStringList{"N6=Переключение языка", "N7=Календарь", "N13=Изменение цвета",
-                                                       "N14=Информация о системе и пользователе"}));
+        QCOMPARE(captions(n1->actions()),
+            (QStringList { "N6=Переключение языка", "N7=Календарь", "N13=Изменение цвета",
+                "N14=Информация о системе и пользователе" }));
         auto *n5 = m_window->findChild<QMenu *>("N5");
         QCOMPARE(n5->title(), "Адреса в Интернет");
         const QStringList links = captions(n5->actions());
@@ -184,9 +209,9 @@ private slots:
     void popupMenuAsDesigned()
     {
         auto *popup = m_window->findChild<QMenu *>("PopupMenu1");
-        QCOMPARE(captions(popup->actions()), (QStringList{"N15=Переключить язык", "N16=Изменить цвет",
-                                                          "N17=Сайт разработчика", "N18=Мыло разработчика",
-                                                          "N19=Календарь"}));
+        QCOMPARE(captions(popup->actions()),
+            (QStringList { "N15=Переключить язык", "N16=Изменить цвет", "N17=Сайт разработчика",
+                "N18=Мыло разработчика", "N19=Календарь" }));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         auto *client = m_window->centralWidget();
@@ -208,7 +233,8 @@ private slots:
             while (w && !(w->focusPolicy() & Qt::TabFocus))
                 w = w->nextInFocusChain();
         }
-        QCOMPARE(order, (QStringList{"MediaPlayer1", "Calculator", "cmd", "Explorer", "Notepad", "SReestr", "MediaPlayer1"}));
+        QCOMPARE(order,
+            (QStringList { "MediaPlayer1", "Calculator", "cmd", "Explorer", "Notepad", "SReestr", "MediaPlayer1" }));
     }
 
     void enterClicksCalculatorOrTheFocusedButton()

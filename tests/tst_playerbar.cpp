@@ -30,7 +30,7 @@ private slots:
             left = bar.button(c)->x();
             QVERIFY(bar.button(c)->width() >= 27);
         }
-        QCOMPARE(names, (QStringList{"Play", "Pause", "Stop", "Next", "Prev", "Step", "Back", "Eject"}));
+        QCOMPARE(names, (QStringList { "Play", "Pause", "Stop", "Next", "Prev", "Step", "Back", "Eject" }));
     }
 
     void enabledButtonsFollowTheState_data()

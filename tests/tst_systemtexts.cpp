@@ -43,25 +43,24 @@ private slots:
         QTest::newRow("this machine") << QByteArray("proc /proc proc rw 0 0\n"
                                                     "/dev/vda / ext4 rw 0 0\n"
                                                     "tmpfs /dev/shm tmpfs rw 0 0\n")
-                                      << QStringList{"/", "", ""};
-        QTest::newRow("two data disks, one twice, pseudo and snaps skipped")
-            << QByteArray("sysfs /sys sysfs rw 0 0\n"
-                          "/dev/sda2 / ext4 rw 0 0\n"
-                          "/dev/sda2 /var/bind ext4 rw 0 0\n"
-                          "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
-                          "overlay /var/lib/docker overlay rw 0 0\n"
-                          "/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
-                          "/dev/sdb1 /mnt/again vfat rw 0 0\n"
-                          "/dev/nvme0n1p1 /data xfs rw 0 0\n"
-                          "/dev/sdc1 /third ext4 rw 0 0\n")
-            << QStringList{"/", "/media/My Disk", "/data"};
+                                      << QStringList { "/", "", "" };
+        QTest::newRow("two data disks, one twice, pseudo and snaps skipped") << QByteArray(
+            "sysfs /sys sysfs rw 0 0\n"
+            "/dev/sda2 / ext4 rw 0 0\n"
+            "/dev/sda2 /var/bind ext4 rw 0 0\n"
+            "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
+            "overlay /var/lib/docker overlay rw 0 0\n"
+            "/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
+            "/dev/sdb1 /mnt/again vfat rw 0 0\n"
+            "/dev/nvme0n1p1 /data xfs rw 0 0\n"
+            "/dev/sdc1 /third ext4 rw 0 0\n") << QStringList { "/", "/media/My Disk", "/data" };
         QTest::newRow("two disks mounted over one folder") << QByteArray("/dev/sda1 / ext4 rw 0 0\n"
-                                                                    "/dev/sdb1 /media/x vfat rw 0 0\n"
-                                                                    "/dev/sdc1 /media/x ext4 rw 0 0\n"
-                                                                    "/dev/sdd1 /data ext4 rw 0 0\n")
-                                                          << QStringList{"/", "/media/x", "/data"};
-        QTest::newRow("empty table") << QByteArray() << QStringList{"/", "", ""};
-        QTest::newRow("junk") << QByteArray("\0\0 /x\n\xff\n", 9) << QStringList{"/", "", ""};
+                                                                         "/dev/sdb1 /media/x vfat rw 0 0\n"
+                                                                         "/dev/sdc1 /media/x ext4 rw 0 0\n"
+                                                                         "/dev/sdd1 /data ext4 rw 0 0\n")
+                                                           << QStringList { "/", "/media/x", "/data" };
+        QTest::newRow("empty table") << QByteArray() << QStringList { "/", "", "" };
+        QTest::newRow("junk") << QByteArray("\0\0 /x\n\xff\n", 9) << QStringList { "/", "", "" };
     }
 
     void drivesFromTheMountTable()

@@ -6,8 +6,8 @@
 #include "forms/Unit5.h"
 #include "support/Fakes.h"
 
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 class TestWindowSet : public QObject {
     Q_OBJECT
@@ -19,9 +19,9 @@ private slots:
         {
             WindowSet set(s.services);
             QCOMPARE(Quillmere, &set.main());
-            const QList<QWidget *> secondary{Time, Information, AboutBox, Form5};
-            const QStringList names{"Time", "Information", "AboutBox", "Form5"};
-            const QStringList captions{"Time", "Information", "About", "Select"};
+            const QList<QWidget *> secondary { Time, Information, AboutBox, Form5 };
+            const QStringList names { "Time", "Information", "AboutBox", "Form5" };
+            const QStringList captions { "Time", "Information", "About", "Select" };
             for (int i = 0; i < secondary.size(); ++i) {
                 QVERIFY(secondary[i]);
                 QCOMPARE(secondary[i]->objectName(), names[i]);

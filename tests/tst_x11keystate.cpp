@@ -14,7 +14,7 @@ namespace {
 
 void key(const char *action)
 {
-    QCOMPARE(QProcess::execute("xdotool", {action, "Num_Lock"}), 0);
+    QCOMPARE(QProcess::execute("xdotool", { action, "Num_Lock" }), 0);
 }
 
 void startFromOff(platform::X11KeyState &state)

@@ -16,7 +16,7 @@ struct TextRow {
     const char *component; // object name in the window; null: the window itself
     Property property;
     std::array<const char *, 3> text; // Russian, English, German (UTF-8)
-    const char *atStart;              // null: the same as the Russian text
+    const char *atStart; // null: the same as the Russian text
 };
 
 extern const std::array<TextRow, 72> InterfaceTextTable;

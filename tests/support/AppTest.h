@@ -14,7 +14,7 @@ inline void recordErrors(QStringList &errors)
 }
 
 // QTEST_MAIN with the program's application object instead of QApplication.
-#define QUILLMERE_TEST_MAIN(TestClass)                                                                                \
+#define QUILLMERE_TEST_MAIN(TestClass)                                                                                 \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
         Application app(argc, argv);                                                                                   \

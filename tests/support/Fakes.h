@@ -25,8 +25,9 @@ public:
         moment += step;
         return t;
     }
-    mutable platform::TimePoint moment = std::chrono::system_clock::from_time_t(1'800'000'000); // 2027-01-15 08:00:00 UTC
-    std::chrono::seconds step{0};
+    mutable platform::TimePoint moment
+        = std::chrono::system_clock::from_time_t(1'800'000'000); // 2027-01-15 08:00:00 UTC
+    std::chrono::seconds step { 0 };
 };
 
 // Dates as YYYY-MM-DD and times as HH:MM:SS, in UTC, whatever the locale.
@@ -39,7 +40,7 @@ private:
     static std::string format(const char *pattern, platform::TimePoint t)
     {
         const std::time_t s = std::chrono::system_clock::to_time_t(t);
-        std::tm tm{};
+        std::tm tm {};
         gmtime_r(&s, &tm);
         char buffer[32];
         return std::string(buffer, std::strftime(buffer, sizeof buffer, pattern, &tm));
@@ -69,7 +70,7 @@ public:
 class FakeMemory final : public platform::MemoryInfo {
 public:
     platform::MemoryStatus status() override { return value; }
-    platform::MemoryStatus value{37, 536203264};
+    platform::MemoryStatus value { 37, 536203264 };
 };
 
 // Drives by number; a missing entry is a missing drive.
@@ -77,7 +78,7 @@ class FakeDisks final : public platform::DiskSpace {
 public:
     std::int64_t totalBytes(int drive) override { return find(drive, true); }
     std::int64_t freeBytesForUser(int drive) override { return find(drive, false); }
-    std::map<int, std::pair<std::int64_t, std::int64_t>> drives{{3, {10'737'418'240, 5'368'709'120}}};
+    std::map<int, std::pair<std::int64_t, std::int64_t>> drives { { 3, { 10'737'418'240, 5'368'709'120 } } };
 
 private:
     std::int64_t find(int drive, bool total) const
@@ -90,7 +91,8 @@ private:
 class FakeFactsKey final : public platform::FactsKey {
 public:
     explicit FakeFactsKey(std::map<std::string, std::string> values, std::string wrongType)
-        : m_values(std::move(values)), m_wrongType(std::move(wrongType))
+        : m_values(std::move(values))
+        , m_wrongType(std::move(wrongType))
     {
     }
     std::string readString(const std::string &name) override
@@ -119,13 +121,9 @@ public:
     int familyValue = NtFamily;
     bool keyOpens = true;
     std::string wrongType; // a value name that reads as the wrong type
-    std::map<std::string, std::string> values{{"RegisteredOwner", "Ada"},
-                                              {"CurrentVersion", "6.1"},
-                                              {"CurrentBuildNumber", "7601"},
-                                              {"Productid", "00371-OEM"},
-                                              {"RegisteredOrganization", "Org"},
-                                              {"PathName", "C:\\WINDOWS"},
-                                              {"ProductName", "Windows 7"}};
+    std::map<std::string, std::string> values { { "RegisteredOwner", "Ada" }, { "CurrentVersion", "6.1" },
+        { "CurrentBuildNumber", "7601" }, { "Productid", "00371-OEM" }, { "RegisteredOrganization", "Org" },
+        { "PathName", "C:\\WINDOWS" }, { "ProductName", "Windows 7" } };
     std::vector<std::string> opened;
 };
 
@@ -137,7 +135,10 @@ public:
 
 class FakeCdDevice final : public platform::CdAudioDevice {
 public:
-    explicit FakeCdDevice(platform::CdState state) : m_state(state) {}
+    explicit FakeCdDevice(platform::CdState state)
+        : m_state(state)
+    {
+    }
     platform::CdState open() override { return m_state; }
     platform::CdState status() override { return m_state; }
     int execute(platform::CdCommand) override { return 0; }
@@ -160,10 +161,8 @@ struct FakeServices {
     FakeNumbers numbers;
     QTemporaryDir folder;
     platform::CdState cdState = platform::CdState::NoDrive;
-    platform::Services services{clock,   formats, keyState, launcher,
-                                launcher, memory, disks,    facts,
-                                numbers, folder.path().toStdString(),
-                                [this] { return std::make_unique<FakeCdDevice>(cdState); }};
+    platform::Services services { clock, formats, keyState, launcher, launcher, memory, disks, facts, numbers,
+        folder.path().toStdString(), [this] { return std::make_unique<FakeCdDevice>(cdState); } };
 
     QString iniPath() const { return folder.filePath(QStringLiteral("prog.ini")); }
 };
