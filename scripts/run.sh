@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is missing, builds Quillmere and starts it.
+# Installs what building and running need, builds Quillmere (no tests, no
+# benchmarks) and starts it.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset dev
-cmake --build --preset dev --target Quillmere
-exec build/dev/app/Quillmere
+scripts/install-deps.sh run
+cmake --preset release
+cmake --build --preset release
+exec build/release/app/Quillmere

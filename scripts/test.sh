@@ -6,7 +6,8 @@
 # seconds.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
+scripts/check-format.sh
 
 # A private runtime folder keeps Qt from warning about a missing one.
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/quillmere-runtime-XXXXXX)
