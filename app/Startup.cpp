@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Application.h"
+#include "DisplayChoice.h"
 #include "Fonts.h"
 #include "Style.h"
 #include "WindowSet.h"
@@ -15,12 +16,20 @@
 
 #include <QIcon>
 
+#include <cstdio>
 #include <optional>
 
 int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown)
 {
+    DisplayChoice display(argc, argv, DisplayChoice::fromProcess());
+    if (!display.failure().empty()) {
+        std::fputs(display.failure().c_str(), stderr);
+        return 1;
+    }
     platform::FontCatalogueLoad fontCatalogue;
-    Application app(argc, argv);
+    std::optional<DisplayChoice::FatalGuard> fatalGuard(std::in_place, display);
+    Application app(display.argc(), display.argv());
+    fatalGuard.reset();
     app.setStyle(new Style);
     // Pixmaps rather than files: a file name makes QIcon look for icon
     // engine plugins first, and raw pixels need no decoder.

@@ -1,6 +1,7 @@
 #include "WindowBounds.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 
 WindowBounds::WindowBounds(QWidget *window)
@@ -16,7 +17,14 @@ QRect WindowBounds::outer() const
     // geometry; the bounds it was given are the truth then.
     if (m_placed && (!m_window->isVisible() || settling()))
         return m_wanted;
+    if (!positionKnown())
+        return QRect(m_wanted.topLeft(), m_window->frameGeometry().size());
     return m_window->frameGeometry();
+}
+
+bool WindowBounds::positionKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void WindowBounds::setOuter(const QRect &bounds)

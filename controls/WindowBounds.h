@@ -8,6 +8,10 @@
 // and corrects the size again when the frame becomes known, until the window
 // has settled. A window that was neither moved nor resized reports exactly
 // the bounds it was given, so the bounds round-trip without drift.
+//
+// Where the windowing system keeps a window's position to itself (Wayland),
+// the position reported is the one last given, so that it is never replaced
+// by a position nobody knows; the size is the window's own.
 #pragma once
 
 #include <QElapsedTimer>
@@ -27,6 +31,9 @@ public:
 
     QRect outer() const;
     void setOuter(const QRect &bounds);
+
+    // Whether the windowing system tells a window where it stands.
+    static bool positionKnown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

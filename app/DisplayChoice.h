@@ -1,0 +1,59 @@
+// Which windowing system the program shows its windows on, settled before
+// the application object exists, and one clear line instead of Qt's abort
+// when there is none.
+//
+// A Wayland client can neither learn nor choose where its window stands, so
+// on a Wayland desktop that also offers X11 (through Xwayland) the program
+// runs on X11, where the stored position round-trips and the pointer is
+// followed over the whole screen. A platform the user chose himself
+// (QT_QPA_PLATFORM or -platform) is always kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class DisplayChoice {
+public:
+    // What the environment says, passed in so that the choice is testable.
+    struct Environment {
+        const char *qpaPlatform = nullptr; // QT_QPA_PLATFORM
+        const char *x11Display = nullptr; // DISPLAY
+        const char *waylandDisplay = nullptr; // WAYLAND_DISPLAY
+    };
+    static Environment fromProcess();
+
+    DisplayChoice(int argc, char **argv, const Environment &environment);
+
+    // The arguments for the application object: the program's own, plus a
+    // platform where the program chooses one.
+    int &argc() { return m_argc; }
+    char **argv() { return m_argv.data(); }
+
+    // The platforms Qt is asked to try, in order ("xcb;wayland"), or empty
+    // when Qt's own choice (or the user's) stands.
+    const std::string &platforms() const { return m_platforms; }
+
+    // When not empty, the program cannot show a window at all and ends with
+    // this line before Qt starts.
+    const std::string &failure() const { return m_failure; }
+
+    // Until destroyed, a fatal error of Qt's (a display that cannot be
+    // opened is the only one before the first window) prints one line naming
+    // the display and ends the process with status 1.
+    class FatalGuard {
+    public:
+        explicit FatalGuard(const DisplayChoice &choice);
+        ~FatalGuard();
+        FatalGuard(const FatalGuard &) = delete;
+        FatalGuard &operator=(const FatalGuard &) = delete;
+    };
+
+private:
+    std::string m_program;
+    std::string m_displayName;
+    std::string m_platforms;
+    std::string m_failure;
+    std::string m_platformFlag = "-platform";
+    std::vector<char *> m_argv;
+    int m_argc = 0;
+};

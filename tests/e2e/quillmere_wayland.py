@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""End-to-end tests in a Wayland session: Weston's headless compositor with
+Xwayland, in a runtime folder of its own.
+
+* Where the session offers X11 (DISPLAY set beside WAYLAND_DISPLAY), the real
+  executable runs on it: its window appears on Xwayland, closes when asked
+  as a window manager asks, and its bounds round-trip without drift.
+* Where only Wayland is offered, the real executable runs as a Wayland
+  client; closing (through the program's own start-up routine, since nothing
+  can click in a compositor without input devices) keeps the stored position,
+  which a Wayland client cannot know, and stores the size.
+
+Usage: quillmere_wayland.py EXECUTABLE CLOSER
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from quillmere_e2e import read_ini, wait_for
+from x11_close import request_close
+
+EXE = None
+CLOSER = None
+SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
+SESSION = {}  # WAYLAND_DISPLAY, DISPLAY and XDG_RUNTIME_DIR of the compositor
+
+STORED = "[START]\nCountStart=3\n[Quillmere]\nTop=200\nLeft=300\nWidth=600\nHeight=400\n"
+
+
+def environment(x11):
+    env = dict(os.environ, XDG_SESSION_TYPE="wayland", **SESSION)
+    env.pop("QT_QPA_PLATFORM", None)
+    if not x11:
+        env.pop("DISPLAY", None)
+    return env
+
+
+def x11_windows():
+    """Visible X11 windows titled Quillmere on the compositor's Xwayland."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quillmere$"],
+                         env=dict(os.environ, DISPLAY=SESSION["DISPLAY"]), capture_output=True, text=True).stdout
+    return [int(w) for w in out.split()]
+
+
+class WaylandSession(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quillmere-wayland-")
+        self.ini = os.path.join(self.folder, "prog.ini")
+        self.procs = []
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, program, x11, **extra):
+        target = os.path.join(self.folder, os.path.basename(program))
+        if not os.path.exists(target):
+            shutil.copy2(program, target)
+        env = environment(x11)
+        env.update(extra)
+        with open(os.path.join(self.folder, "stderr.log"), "w") as log:
+            p = subprocess.Popen([target], cwd="/", env=env, stdout=subprocess.DEVNULL, stderr=log)
+        self.procs.append(p)
+        return p
+
+    def stderr(self):
+        with open(os.path.join(self.folder, "stderr.log"), errors="replace") as f:
+            return f.read()
+
+    def bounds(self):
+        values = dict(read_ini(self.ini)["Quillmere"])
+        return tuple(int(values[k]) for k in ("Top", "Left", "Width", "Height"))
+
+    def count(self):
+        return int(dict(read_ini(self.ini)["START"])["CountStart"])
+
+    def test_xwayland_is_chosen_and_bounds_round_trip(self):
+        with open(self.ini, "w") as f:
+            f.write(STORED)
+        for run in (1, 2):
+            p = self.start(EXE, x11=True)
+            window = wait_for(lambda: x11_windows() and x11_windows()[0], what="the window on Xwayland")
+            time.sleep(SETTLE)
+            request_close(SESSION["DISPLAY"], window)
+            self.assertEqual(p.wait(timeout=15), 0)
+            self.assertEqual(self.count(), 3 + run)
+            self.assertEqual(self.bounds(), (200, 300, 600, 400), "run %d" % run)
+
+    def test_wayland_only_runs_as_a_wayland_client(self):
+        # The shipped executable: a Wayland toplevel titled Quillmere that
+        # draws itself.
+        p = self.start(EXE, x11=False, WAYLAND_DEBUG="client")
+        wait_for(lambda: 'set_title("Quillmere")' in self.stderr(), what="the Wayland toplevel")
+        wait_for(lambda: re.search(r"wl_surface@\d+\.attach\(wl_buffer@", self.stderr()), what="a drawn buffer")
+        self.assertIsNone(p.poll())
+        self.assertEqual(x11_windows(), [])
+        self.assertFalse(os.path.exists(self.ini))
+
+    def test_wayland_only_keeps_the_stored_position(self):
+        with open(self.ini, "w") as f:
+            f.write(STORED.replace("Width=600\nHeight=400", "Width=640\nHeight=420"))
+        p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
+        self.assertEqual(p.wait(timeout=30), 0, self.stderr())
+        self.assertEqual(self.count(), 4)
+        self.assertEqual(self.bounds(), (200, 300, 640, 420))
+
+    def test_wayland_only_without_a_file_stores_the_designed_position(self):
+        p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
+        self.assertEqual(p.wait(timeout=30), 0, self.stderr())
+        self.assertEqual(self.count(), 1)
+        self.assertEqual(self.bounds(), (134, 153, 506, 319))
+
+
+def start_weston():
+    """Starts Weston headless with Xwayland; fills SESSION."""
+    runtime = tempfile.mkdtemp(prefix="quillmere-weston-")
+    os.chmod(runtime, 0o700)
+    # Xwayland's sockets live here; a fresh machine may not have the folder.
+    os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+    log = os.path.join(runtime, "weston.log")
+    weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--xwayland", "--no-config",
+                               "--socket=quillmere-wayland", "--width=1280", "--height=1024", "--log=" + log],
+                              env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def display():
+        if weston.poll() is not None:
+            raise AssertionError("weston ended: " + open(log).read())
+        m = re.search(r"xserver listening on display (:\d+)", open(log).read()) if os.path.exists(log) else None
+        return m and m.group(1)
+
+    SESSION.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="quillmere-wayland",
+                   DISPLAY=wait_for(display, what="Weston's Xwayland"))
+    return weston, runtime
+
+
+def main():
+    global EXE, CLOSER
+    EXE, CLOSER = (os.path.abspath(a) for a in sys.argv[1:3])
+    weston, runtime = start_weston()
+    try:
+        result = unittest.main(module="__main__", argv=[sys.argv[0], "-v"], exit=False).result
+        return 0 if result.wasSuccessful() else 1
+    finally:
+        weston.terminate()
+        weston.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
