@@ -8,6 +8,7 @@
 #include "controls/Pictures.h"
 #include "forms/Unit1.h"
 #include "platform/FontCatalogue.h"
+#include "platform/Launcher.h"
 #include "platform/NativeServices.h"
 #include "platform/qt/AudioOutputLoader.h"
 #include "platform/qt/QtLauncher.h"
@@ -26,6 +27,8 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
         std::fputs(display.failure().c_str(), stderr);
         return 1;
     }
+    // Before any thread runs: the environment is not safe to change later.
+    platform::keepAbsoluteSearchPath();
     platform::FontCatalogueLoad fontCatalogue;
     std::optional<DisplayChoice::FatalGuard> fatalGuard(std::in_place, display);
     Application app(display.argc(), display.argv());

@@ -10,8 +10,7 @@ namespace {
 
 QDate localDate(platform::TimePoint moment)
 {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count();
-    return QDateTime::fromSecsSinceEpoch(seconds).date();
+    return QDateTime::fromSecsSinceEpoch(platform::toTimeT(moment)).date();
 }
 
 } // namespace

@@ -3,10 +3,25 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 
 namespace platform {
 
-using TimePoint = std::chrono::system_clock::time_point;
+// A moment of the system clock in microseconds since 1970. Sixty-four bits of
+// microseconds reach some 292,000 years either way, beyond any date a system
+// clock reports; the standard clock's own nanoseconds end in April 2262.
+using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
+
+inline TimePoint fromTimeT(std::time_t seconds)
+{
+    return TimePoint(std::chrono::seconds(seconds));
+}
+
+// The whole second the moment falls in (earlier moments round down).
+inline std::time_t toTimeT(TimePoint moment)
+{
+    return static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(moment.time_since_epoch()).count());
+}
 
 class Clock {
 public:
@@ -14,9 +29,11 @@ public:
     virtual TimePoint now() const = 0;
 };
 
+// The system's clock, read as seconds and fractions, never as one
+// nanosecond count.
 class SystemClock final : public Clock {
 public:
-    TimePoint now() const override { return std::chrono::system_clock::now(); }
+    TimePoint now() const override;
 };
 
 } // namespace platform

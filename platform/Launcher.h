@@ -21,4 +21,12 @@ public:
     virtual void open(const std::string &address) = 0;
 };
 
+// Keeps only the absolute entries of the program search path (PATH) of this
+// process: an entry such as "." or an empty one names the working folder,
+// where anybody may have put a program named like a tool or the desktop's
+// address opener. Programs this one starts inherit the cleaned path. Call
+// before any other thread runs. Does nothing where tools are not looked up
+// on the search path (Windows takes them from the system folder).
+void keepAbsoluteSearchPath();
+
 } // namespace platform

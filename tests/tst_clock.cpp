@@ -1,5 +1,6 @@
 #include "controls/PanelStatusBar.h"
 #include "forms/Unit1.h"
+#include "platform/posix/PosixDateTimeFormat.h"
 #include "support/Fakes.h"
 
 #include <QLabel>
@@ -49,6 +50,24 @@ private slots:
         QCOMPARE(label("Label5"), "08:00:03");
         QCOMPARE(m_services->keyState.asked, 1);
         QCOMPARE(m_bar->panelText(2), QString()); // the pointer's panel is not the timer's
+    }
+
+    // Dates past 2262 (where a nanosecond count of the clock overflows) show
+    // as they are, in the clock and in the user's own formats.
+    void datesFarAheadStayAsTheyAre()
+    {
+        const platform::TimePoint year2300 = platform::fromTimeT(10'413'792'000 + 12 * 3600); // 2300-01-01 12:00
+        m_services->clock.moment = year2300;
+        m_window->Timer1Timer();
+        QCOMPARE(m_bar->panelText(0), "2300-01-01");
+        QCOMPARE(label("Label5"), "12:00:00");
+
+        qputenv("LC_ALL", "en_US.UTF-8");
+        const platform::PosixDateTimeFormat formats;
+        qputenv("LC_ALL", "C.UTF-8");
+        QCOMPARE(formats.shortDate(year2300), "01/01/2300");
+        QCOMPARE(platform::toTimeT(year2300 - std::chrono::microseconds(1)), 10'413'792'000 + 12 * 3600 - 1);
+        QVERIFY(platform::SystemClock().now() > platform::fromTimeT(1'700'000'000));
     }
 
     void numLockFollowsTheKeyState()

@@ -4,6 +4,7 @@
 #include "support/Fakes.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -137,6 +138,27 @@ private slots:
         starter.start(Tool::Calculator);
         QTRY_COMPARE(linesIn(marker), 2);
         QCOMPARE(linesIn(tools.filePath("wrong")), 0);
+    }
+
+    // A tool planted in the working folder never runs, whatever PATH says:
+    // only its absolute entries are searched.
+    void toolsAreNotTakenFromTheWorkingFolder()
+    {
+        QTemporaryDir work, tools;
+        const QString name = QtProgramStarter::candidates(Tool::Calculator).first();
+        makeTool(work.path(), name, work.filePath("planted"));
+        makeTool(tools.path(), name, tools.filePath("started"));
+        const QByteArray oldPath = qgetenv("PATH");
+        const QString oldWorking = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        qputenv("PATH", ".::bin:" + tools.path().toUtf8() + ":relative/bin:");
+        platform::keepAbsoluteSearchPath();
+        QCOMPARE(qgetenv("PATH"), tools.path().toUtf8());
+        QtProgramStarter().start(Tool::Calculator);
+        QTRY_COMPARE(linesIn(tools.filePath("started")), 1);
+        QCOMPARE(linesIn(work.filePath("planted")), 0);
+        qputenv("PATH", oldPath);
+        QDir::setCurrent(oldWorking);
     }
 
     // With none of the candidates installed, a click starts nothing and the

@@ -45,7 +45,7 @@ PosixDateTimeFormat::~PosixDateTimeFormat()
 
 std::string PosixDateTimeFormat::format(const std::string &pattern, TimePoint moment) const
 {
-    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
+    const std::time_t t = toTimeT(moment);
     std::tm local {};
     ::localtime_r(&t, &local);
     char buffer[128];

@@ -11,9 +11,7 @@ SYSTEMTIME localTime(TimePoint moment)
 {
     // FILETIME counts 100-nanosecond steps from 1601-01-01.
     constexpr long long UnixEpochAsFileTime = 116444736000000000LL;
-    const long long ticks
-        = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch()).count() / 100
-        + UnixEpochAsFileTime;
+    const long long ticks = moment.time_since_epoch().count() * 10 + UnixEpochAsFileTime;
     FILETIME file;
     file.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFF);
     file.dwHighDateTime = static_cast<DWORD>(ticks >> 32);

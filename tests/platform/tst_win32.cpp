@@ -199,7 +199,7 @@ TEST_CASE(memoryTotalAndLoad)
 TEST_CASE(formatsGiveADateAndATime)
 {
     // 2026-12-15 12:34:56 UTC; the test runs with TZ=UTC and en-US formats.
-    const TimePoint moment = std::chrono::system_clock::from_time_t(1797338096);
+    const TimePoint moment = fromTimeT(1797338096);
     Win32DateTimeFormat formats;
     CHECK_EQUAL(formats.shortDate(moment), std::string("12/15/2026"));
     CHECK_EQUAL(formats.longTime(moment), std::string("12:34:56 PM"));

@@ -25,8 +25,7 @@ public:
         moment += step;
         return t;
     }
-    mutable platform::TimePoint moment
-        = std::chrono::system_clock::from_time_t(1'800'000'000); // 2027-01-15 08:00:00 UTC
+    mutable platform::TimePoint moment = platform::fromTimeT(1'800'000'000); // 2027-01-15 08:00:00 UTC
     std::chrono::seconds step { 0 };
 };
 
@@ -39,7 +38,7 @@ public:
 private:
     static std::string format(const char *pattern, platform::TimePoint t)
     {
-        const std::time_t s = std::chrono::system_clock::to_time_t(t);
+        const std::time_t s = platform::toTimeT(t);
         std::tm tm {};
         gmtime_r(&s, &tm);
         char buffer[32];
