@@ -1,8 +1,9 @@
 #include "IniFile.h"
 
-#include "FileStore.h"
 #include "IniDocument.h"
 #include "IntegerText.h"
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -13,39 +14,166 @@ constexpr std::string_view NativeLineEnding = "\r\n";
 constexpr std::string_view NativeLineEnding = "\n";
 #endif
 
+constexpr std::string_view Utf16Mark = "\xFF\xFE";
+
 // Cuts a value to the longest length a read gives back, without leaving half
 // of a UTF-8 sequence at its end.
-std::string clipped(std::string value)
+std::string clipped(std::string_view value)
 {
     if (value.size() <= IniFile::MaxValueLength)
-        return value;
+        return std::string(value);
     // Step back over continuation bytes to the start of the character that
     // the limit would cut in two.
     std::size_t end = IniFile::MaxValueLength;
     while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80)
         --end;
-    value.resize(end);
-    return value;
+    return std::string(value.substr(0, end));
+}
+
+std::string lowerCase(std::string_view name)
+{
+    std::string out(name);
+    std::transform(out.begin(), out.end(), out.begin(),
+        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return out;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 LE (after its mark) to UTF-8. A surrogate without its partner is
+// kept as a three-byte sequence of its own, so that writing the text back
+// gives the same code units; an odd last byte is dropped.
+std::string fromUtf16(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const std::size_t units = bytes.size() / 2;
+    const auto unit = [&bytes](std::size_t i) -> char32_t {
+        return static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            ++i;
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// UTF-8 to UTF-16 LE with its mark. Bytes that are not UTF-8 (the program
+// writes none, but a value read from elsewhere may hold them) become
+// U+FFFD.
+std::string toUtf16(std::string_view text)
+{
+    std::string out(Utf16Mark);
+    out.reserve(2 + text.size() * 2);
+    const auto put = [&out](char32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        bool valid = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid || c > 0x10FFFF) {
+            put(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+        i += length;
+    }
+    return out;
 }
 
 } // namespace
 
 IniWriteError::IniWriteError(const std::string &path)
-    : std::runtime_error("Unable to write to " + path)
+    : std::runtime_error("Unable to write to " + displayPath(path))
 {
 }
 
 IniFile::IniFile(std::string path)
     : m_path(std::move(path))
+    , m_named(isAbsolutePath(m_path))
 {
+}
+
+bool IniFile::refresh() const
+{
+    if (!m_named) {
+        m_snapshot = {};
+        return true;
+    }
+    if (m_snapshot.identity.valid && identify(m_path) == m_snapshot.identity)
+        return true;
+    std::string bytes;
+    FileIdentity identity;
+    const ReadStatus status = readWholeFile(m_path, bytes, &identity);
+    m_snapshot = {};
+    if (status != ReadStatus::Ok)
+        return status == ReadStatus::Missing;
+    m_snapshot.identity = identity;
+    m_snapshot.utf16 = std::string_view(bytes).substr(0, 2) == Utf16Mark;
+    if (m_snapshot.utf16)
+        m_snapshot.text = fromUtf16(std::string_view(bytes).substr(2));
+    else
+        m_snapshot.text = std::move(bytes);
+    return true;
+}
+
+std::optional<std::size_t> IniFile::sectionBody(std::string_view section) const
+{
+    const std::string name = lowerCase(section);
+    auto &known = m_snapshot.sections;
+    auto it = std::find_if(known.begin(), known.end(), [&name](const auto &entry) { return entry.first == name; });
+    if (it == known.end()) {
+        const auto body = ini::findSection(m_snapshot.text, section);
+        known.emplace_back(name, body.value_or(std::string::npos));
+        it = known.end() - 1;
+    }
+    if (it->second == std::string::npos)
+        return std::nullopt;
+    return it->second;
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const
 {
-    std::string bytes;
-    if (readWholeFile(m_path, bytes) != ReadStatus::Ok)
+    if (!refresh())
         return std::string(fallback);
-    const auto value = IniDocument(bytes).value(section, key);
+    const auto body = sectionBody(section);
+    const auto value = body ? ini::findValue(m_snapshot.text, *body, key) : std::nullopt;
     return value ? clipped(*value) : std::string(fallback);
 }
 
@@ -56,20 +184,32 @@ std::int32_t IniFile::readInteger(std::string_view section, std::string_view key
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string bytes;
     // A file that exists but cannot be read must not be replaced by one that
     // holds only the new value.
-    if (readWholeFile(m_path, bytes) == ReadStatus::Failed)
+    if (!m_named || !refresh())
         throw IniWriteError(m_path);
-    IniDocument document(bytes, NativeLineEnding);
-    document.setValue(section, key, value);
-    const std::string text = document.text();
+    std::string &text = m_snapshot.text;
+    const IniEdit edit = ini::setValue(text, section, key, value, NativeLineEnding);
     // A value the file holds already leaves the file as it is: rewriting
     // the same bytes would cost a flush to the disk for nothing.
-    if (text == bytes)
+    if (!edit.changes(text))
         return;
-    if (!replaceFileContents(m_path, text))
-        throw IniWriteError(m_path);
+
+    FileIdentity stored;
+    if (m_snapshot.utf16) {
+        std::string edited = text;
+        edited.replace(edit.begin, edit.end - edit.begin, edit.insert);
+        if (!replaceFileContents(m_path, { toUtf16(edited) }, &stored))
+            throw IniWriteError(m_path);
+        text = std::move(edited);
+    } else {
+        const std::string_view old = text;
+        if (!replaceFileContents(m_path, { old.substr(0, edit.begin), edit.insert, old.substr(edit.end) }, &stored))
+            throw IniWriteError(m_path);
+        text.replace(edit.begin, edit.end - edit.begin, edit.insert);
+    }
+    m_snapshot.identity = stored;
+    m_snapshot.sections.clear();
     m_replaced = true;
 }
 
@@ -80,9 +220,12 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, std::
 
 void IniFile::close()
 {
+    if (!m_named)
+        return;
     if (m_replaced)
         flushFolderOf(m_path);
     m_replaced = false;
+    removeStaleTemporaries(m_path);
 }
 
 } // namespace platform

@@ -1,18 +1,31 @@
 // The settings file accessor: one INI file on disk, read and written a value
 // at a time.
 //
-// Every read looks at the file afresh and every write stores the whole file
-// at once (see replaceFileContents), so nothing is cached between calls and a
-// crash at any moment leaves a complete file; close() makes the writes
-// durable. A write of the value the file holds already leaves it untouched.
+// Every read makes sure it sees the file as it is now, and every write
+// stores the whole file at once (see replaceFileContents), so a crash at any
+// moment leaves a complete file; close() makes the writes durable. Between
+// calls the accessor holds the text it last read or wrote, and reads the file
+// again only when it was replaced or written meanwhile: a series of reads
+// costs one read of the file, however large. A write of the value the file
+// holds already leaves it untouched.
+//
+// The file is 8-bit text, or UTF-16 LE after a byte-order mark (what Notepad
+// saves as "Unicode"), which is read and written back as such, as Windows
+// does. Only a regular file (or a link to one) is ever read or written.
 // Reads never fail: a missing or unreadable file, section or key gives the
-// default. A write that cannot be stored throws IniWriteError.
+// default. A write that cannot be stored throws IniWriteError. A path that
+// is not absolute names no file: reads give defaults and writes fail.
 #pragma once
 
+#include "FileStore.h"
+
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -37,13 +50,31 @@ public:
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
 
     // Ends a series of writes: what they stored survives a power loss from
-    // now on. Each write is complete in the file as soon as it returns; a
-    // power loss before close() can only bring back the file as it was
-    // before some of them, never a damaged one.
+    // now on, and temporary files that interrupted writes of this file left
+    // behind are removed. Each write is complete in the file as soon as it
+    // returns; a power loss before close() can only bring back the file as
+    // it was before some of them, never a damaged one.
     void close();
 
 private:
+    // The file's text as last read or written.
+    struct Snapshot {
+        FileIdentity identity; // invalid: no file
+        bool utf16 = false;
+        std::string text; // UTF-16 files: decoded to UTF-8
+        // Where the bodies of the sections asked for so far start (npos:
+        // no such section), by lower-case name.
+        std::vector<std::pair<std::string, std::size_t>> sections;
+    };
+
+    // Brings the snapshot up to date with the file on disk. False when
+    // there is a file (or something else) that cannot be read.
+    bool refresh() const;
+    std::optional<std::size_t> sectionBody(std::string_view section) const;
+
     std::string m_path;
+    bool m_named; // the path names a file
+    mutable Snapshot m_snapshot;
     bool m_replaced = false; // since the last close()
 };
 

@@ -54,7 +54,9 @@ private slots:
             << "1" << QRect(designed.left(), 5, designed.width(), designed.height()) << QByteArray("[START]\n");
 
         const QByteArray crOnly = "[START]\rCountStart=41\r[Quillmere]\rTop=5\r";
-        QTest::newRow("CR line ends only") << crOnly << "1" << designed << crOnly;
+        QTest::newRow("CR line ends only")
+            << crOnly << "42" << QRect(designed.left(), 5, designed.width(), designed.height())
+            << QByteArray("[START]\rCountStart=42\r");
     }
 
     // Whatever the file, the window opens with what it can read, and closing
@@ -75,7 +77,9 @@ private slots:
         }
         QVERIFY(m_errors.isEmpty());
         const QByteArray after = contents(s.iniPath());
-        QVERIFY(after.contains("CountStart=" + shown.toLatin1() + "\n"));
+        // New lines end as the file's first line does (LF, CRLF or CR).
+        QVERIFY(after.contains("CountStart=" + shown.toLatin1() + "\n")
+            || after.contains("CountStart=" + shown.toLatin1() + "\r"));
         QVERIFY(after.startsWith(kept));
     }
 

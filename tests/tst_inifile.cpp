@@ -1,3 +1,4 @@
+#include "platform/ExecutablePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "support/Files.h"
@@ -69,6 +70,119 @@ private slots:
                 + "[Quillmere]\r\nTop=1\r\nLeft=5\r\n[New]\r\nKey=line break\r\n");
         // Reading the result again finds what was written.
         QCOMPARE(read(IniDocument(doc.text()), "New", "Key"), "line break");
+    }
+
+    // Lines end at CRLF, LF or a lone CR, as Windows reads them; a new line
+    // ends as the text's first line does.
+    void lineEndsAsWindowsReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("written"); // after setting S/K=2 and S/New=n
+
+        QTest::newRow("CR only") << QByteArray("[S]\rK=1\r[T]\rK=9\r") << QByteArray("[S]\rK=2\rNew=n\r[T]\rK=9\r");
+        QTest::newRow("mixed") << QByteArray("[S]\r\nA=0\rK=1\n[T]\rK=9")
+                               << QByteArray("[S]\r\nA=0\rK=2\nNew=n\r\n[T]\rK=9");
+        QTest::newRow("no final line end") << QByteArray("[S]\rK=1") << QByteArray("[S]\rK=2\rNew=n\r");
+        QTest::newRow("lone CR at the end of a CRLF file")
+            << QByteArray("[S]\r\nK=1\r") << QByteArray("[S]\r\nK=2\rNew=n\r\n");
+        QTest::newRow("header alone, no line end") << QByteArray("[S]") << QByteArray("[S]\nK=2\nNew=n\n");
+    }
+
+    void lineEndsAsWindowsReadsThem()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, written);
+        IniDocument doc(text.toStdString());
+        QCOMPARE(read(doc, "T", "K"), text.contains("[T]") ? "9" : "<none>");
+        doc.setValue("S", "K", "2");
+        doc.setValue("S", "New", "n");
+        QCOMPARE(QByteArray::fromStdString(doc.text()), written);
+        QCOMPARE(read(IniDocument(doc.text()), "S", "New"), "n");
+    }
+
+    // UTF-16 LE files (Notepad's "Unicode") are read as text and written
+    // back in UTF-16, every code unit of the lines not written kept, even a
+    // surrogate without its partner.
+    void utf16FilesAreReadAndWrittenAsUtf16()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        const std::u16string original = u"; \xD800 alone\r\n[START]\r\nName=Ёж \U0001F600\r\nCountStart=0x10\r\n";
+        const auto bytes = [](const std::u16string &units) {
+            QByteArray out("\xFF\xFE", 2);
+            for (const char16_t u : units) {
+                out += static_cast<char>(u & 0xFF);
+                out += static_cast<char>(u >> 8);
+            }
+            return out;
+        };
+        put(path, bytes(original));
+        IniFile ini(path.toStdString());
+        QCOMPARE(ini.readString("START", "Name", ""), "Ёж \U0001F600");
+        QCOMPARE(ini.readInteger("START", "CountStart", 0), 16);
+        ini.writeInteger("START", "CountStart", 17);
+        ini.writeString("New", "Key", "Привет");
+        QCOMPARE(contents(path),
+            bytes(u"; \xD800 alone\r\n[START]\r\nName=Ёж \U0001F600\r\nCountStart=17\r\n[New]\r\nKey=Привет\r\n"));
+        QCOMPARE(IniFile(path.toStdString()).readString("New", "Key", ""), "Привет");
+    }
+
+    // Without the executable's folder the accessor has only a bare name: it
+    // reads nothing and writes nothing, least of all in the working folder.
+    void withoutAFolderNothingIsReadOrWritten()
+    {
+        QTemporaryDir work;
+        put(work.filePath("prog.ini"), "[START]\nCountStart=5\n");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        IniFile ini(platform::besideExecutable("", "prog.ini"));
+        QCOMPARE(ini.readInteger("START", "CountStart", 0), 0);
+        try {
+            ini.writeInteger("START", "CountStart", 1);
+            QFAIL("the write did not throw");
+        } catch (const platform::IniWriteError &error) {
+            QCOMPARE(std::string(error.what()), "Unable to write to prog.ini");
+        }
+        QDir::setCurrent(before);
+        QCOMPARE(contents(work.filePath("prog.ini")), QByteArray("[START]\nCountStart=5\n"));
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList { "prog.ini" });
+    }
+
+    // The error names the path as the file system holds it: Cyrillic as
+    // letters, bytes the locale cannot decode as \xNN (not as U+FFFD).
+    void errorNamesThePathAsTheFileSystemHoldsIt()
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/Папка caf\xE9";
+        QVERIFY(::mkdir(folder.c_str(), 0755) == 0);
+        QVERIFY(::mkdir((folder + "/prog.ini").c_str(), 0755) == 0); // every write fails
+        IniFile ini(folder + "/prog.ini");
+        try {
+            ini.writeInteger("START", "CountStart", 1);
+            QFAIL("the write did not throw");
+        } catch (const platform::IniWriteError &error) {
+            QCOMPARE(std::string(error.what()),
+                "Unable to write to " + dir.path().toStdString() + "/Папка caf\\xE9/prog.ini");
+        }
+    }
+
+    void executableFolderFromTheKernelElseFromHowItStarted()
+    {
+        QTemporaryDir dir;
+        const QString exe = dir.filePath("Quillmere");
+        put(exe, "#!/bin/sh\n");
+        QVERIFY(QFile::link(exe, dir.filePath("self")));
+        const std::string folder = dir.path().toStdString();
+        const std::string link = dir.filePath("self").toStdString();
+        const std::string missing = dir.filePath("no-proc/self/exe").toStdString();
+        QCOMPARE(platform::executableFolderFrom(link.c_str(), nullptr), folder);
+        QCOMPARE(platform::executableFolderFrom(missing.c_str(), exe.toStdString().c_str()), folder);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QCOMPARE(platform::executableFolderFrom(missing.c_str(), "./Quillmere"), folder);
+        QDir::setCurrent(before);
+        QCOMPARE(platform::executableFolderFrom(missing.c_str(), "/no/such/Quillmere"), std::string());
+        QCOMPARE(platform::executableFolderFrom(missing.c_str(), nullptr), std::string());
     }
 
     void fileReadsDefaultsForMissingAndUnreadableFiles()

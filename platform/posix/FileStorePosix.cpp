@@ -1,12 +1,31 @@
 #include "platform/FileStore.h"
 
 #include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <mutex>
+#include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
+
+// Longest file read to its end when it reports no size (as /proc files do).
+constexpr std::size_t MaxUnsizedRead = 16 * 1024 * 1024;
+// How old a temporary file must be before it counts as left behind.
+constexpr time_t StaleSeconds = 60;
+constexpr char TemporaryAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TemporarySuffix = 6;
 
 class Fd {
 public:
@@ -33,26 +52,65 @@ private:
     int m_fd;
 };
 
-bool writeAll(int fd, std::string_view bytes)
+FileIdentity identityOf(const struct stat &st)
+{
+    return { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+        static_cast<std::uint64_t>(st.st_size),
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, true };
+}
+
+bool pwriteAll(int fd, std::string_view bytes, off_t offset)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
     }
     return true;
 }
 
-std::string folderOf(const std::string &path)
+bool writePieces(int fd, std::initializer_list<std::string_view> pieces, off_t &total)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    total = 0;
+    for (const std::string_view piece : pieces) {
+        if (!pwriteAll(fd, piece, total))
+            return false;
+        total += static_cast<off_t>(piece.size());
+    }
+    return true;
+}
+
+// Reads up to `size` bytes from the start; false on an error.
+bool preadAll(int fd, std::string &bytes, std::size_t size)
+{
+    bytes.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size - got, static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return true;
+}
+
+// A write past a file size limit must fail as a write (EFBIG), not end the
+// program with SIGXFSZ.
+void ignoreFileSizeSignal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { ::signal(SIGXFSZ, SIG_IGN); });
 }
 
 mode_t modeForNewFile()
@@ -62,65 +120,286 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
-// Overwrites an existing file in place: the fallback for a folder that takes
-// no new files. Not atomic, but it is all such a folder allows.
-bool overwriteInPlace(const std::string &path, std::string_view bytes)
+struct Place {
+    std::string folder;
+    std::string name;
+};
+
+Place split(const std::string &path)
 {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.get() < 0)
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return { ".", path };
+    return { slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1) };
+}
+
+// The regular file a write to `path` replaces: the path itself, or the
+// target of a link to a regular file. `exists` tells whether there is one.
+// False when the path names anything else.
+bool writeTarget(const std::string &path, std::string &target, struct stat &st, bool &exists)
+{
+    target = path;
+    exists = false;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISLNK(st.st_mode)) {
+        char *real = ::realpath(path.c_str(), nullptr);
+        if (!real)
+            return false;
+        target = real;
+        std::free(real);
+        if (::stat(target.c_str(), &st) != 0)
+            return false;
+    }
+    exists = true;
+    return S_ISREG(st.st_mode);
+}
+
+std::string temporaryName(const std::string &name)
+{
+    static std::mt19937 random { std::random_device {}() };
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof TemporaryAlphabet - 2);
+    std::string out = name + ".";
+    for (std::size_t i = 0; i < TemporarySuffix; ++i)
+        out += TemporaryAlphabet[pick(random)];
+    return out;
+}
+
+bool isTemporaryOf(std::string_view candidate, std::string_view name)
+{
+    if (candidate.size() != name.size() + 1 + TemporarySuffix || candidate.substr(0, name.size()) != name
+        || candidate[name.size()] != '.')
         return false;
-    return writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close();
+    for (const char c : candidate.substr(name.size() + 1)) {
+        if (!std::strchr(TemporaryAlphabet, c) || c == '\0')
+            return false;
+    }
+    return true;
+}
+
+// Overwrites an existing file in place: the fallback for a folder that takes
+// no new files. Not atomic, so the old bytes are held and written back if
+// the new ones cannot all be stored.
+bool overwriteInPlace(
+    int folder, const std::string &name, std::initializer_list<std::string_view> pieces, FileIdentity *stored)
+{
+    Fd fd(::openat(folder, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st { };
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::string old;
+    if (!preadAll(fd.get(), old, static_cast<std::size_t>(st.st_size)))
+        return false;
+    off_t total = 0;
+    if (writePieces(fd.get(), pieces, total) && ::ftruncate(fd.get(), total) == 0 && ::fsync(fd.get()) == 0
+        && ::fstat(fd.get(), &st) == 0) {
+        if (stored)
+            *stored = identityOf(st);
+        return fd.close();
+    }
+    // Put back what was there; the bytes fitted before, so they fit again.
+    pwriteAll(fd.get(), old, 0);
+    ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
+    ::fsync(fd.get());
+    return false;
 }
 
 } // namespace
 
-ReadStatus readWholeFile(const std::string &path, std::string &bytes)
+ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdentity *identity)
 {
     bytes.clear();
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking: opening a FIFO would otherwise wait for a writer.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+    struct stat st { };
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return ReadStatus::Failed;
+    if (st.st_size > 0) {
+        // Read what the file held when it was opened, in one buffer of that
+        // size: a file that grows meanwhile does not make the read grow.
+        if (!preadAll(fd.get(), bytes, static_cast<std::size_t>(st.st_size))) {
             bytes.clear();
             return ReadStatus::Failed;
         }
-        if (n == 0)
-            return ReadStatus::Ok;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    } else {
+        char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > MaxUnsizedRead) {
+                bytes.clear();
+                return ReadStatus::Failed;
+            }
+            if (n == 0)
+                break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
     }
+    if (identity)
+        *identity = identityOf(st);
+    return ReadStatus::Ok;
 }
 
-bool replaceFileContents(const std::string &path, std::string_view bytes)
+FileIdentity identify(const std::string &path)
 {
-    std::string temporary = path + ".XXXXXX";
-    Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return identityOf(st);
+}
+
+bool replaceFileContents(const std::string &path, std::initializer_list<std::string_view> pieces, FileIdentity *stored)
+{
+    ignoreFileSizeSignal();
+    std::string target;
+    struct stat old { };
+    bool exists = false;
+    if (!writeTarget(path, target, old, exists))
+        return false;
+    const Place place = split(target);
+    // Names relative to the folder: a path near the system's limit would
+    // leave no room for the temporary file's longer name.
+    Fd folder(::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return false;
+    // The rename would ignore the file's own permission: a file its user
+    // may not write stays as it is, as on Windows.
+    if (exists && ::faccessat(folder.get(), place.name.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+
+    std::string temporary;
+    int created = -1;
+    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+        temporary = temporaryName(place.name);
+        created = ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (created < 0 && errno != EEXIST)
+            break;
+    }
+    Fd fd(created);
     if (fd.get() < 0) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS)
-            return overwriteInPlace(path, bytes);
+        if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return overwriteInPlace(folder.get(), place.name, pieces, stored);
         return false;
     }
 
-    struct stat old { };
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeForNewFile();
-    const bool written
-        = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close();
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    const mode_t mode = exists ? (old.st_mode & 07777) : modeForNewFile();
+    off_t total = 0;
+    struct stat written { };
+    const bool ok = ::fchmod(fd.get(), mode) == 0 && writePieces(fd.get(), pieces, total) && ::fsync(fd.get()) == 0
+        && ::fstat(fd.get(), &written) == 0 && fd.close();
+    if (!ok || ::renameat(folder.get(), temporary.c_str(), folder.get(), place.name.c_str()) != 0) {
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
         return false;
     }
+    if (stored)
+        *stored = identityOf(written);
     return true;
 }
 
 void flushFolderOf(const std::string &path)
 {
-    Fd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string target;
+    struct stat st { };
+    bool exists = false;
+    writeTarget(path, target, st, exists);
+    Fd folder(::open(split(target).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
+}
+
+void removeStaleTemporaries(const std::string &path)
+{
+    std::string target;
+    struct stat st { };
+    bool exists = false;
+    if (!writeTarget(path, target, st, exists))
+        return;
+    const Place place = split(target);
+    const int folderFd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR *folder = ::fdopendir(folderFd);
+    if (!folder) {
+        ::close(folderFd);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    std::vector<std::string> stale;
+    while (const dirent *entry = ::readdir(folder)) {
+        struct stat tmp { };
+        if (isTemporaryOf(entry->d_name, place.name)
+            && ::fstatat(folderFd, entry->d_name, &tmp, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(tmp.st_mode)
+            && now - tmp.st_mtime > StaleSeconds)
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string &name : stale)
+        ::unlinkat(folderFd, name.c_str(), 0);
+    ::closedir(folder);
+}
+
+bool isAbsolutePath(std::string_view path)
+{
+    return !path.empty() && path.front() == '/';
+}
+
+std::string displayPath(const std::string &path)
+{
+    // File names decode as the user's LC_CTYPE says; where that is plain
+    // ASCII (the C locale), as UTF-8, which is what Qt assumes too.
+    locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    const char *codeset = user ? ::nl_langinfo_l(CODESET, user) : "";
+    if (!user || std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0) {
+        if (user)
+            ::freelocale(user);
+        user = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    }
+    const locale_t previous = user ? ::uselocale(user) : static_cast<locale_t>(nullptr);
+
+    std::string out;
+    std::mbstate_t state {};
+    const auto appendUtf8 = [&out](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < path.size();) {
+        wchar_t wide = 0;
+        const std::size_t n
+            = user ? std::mbrtowc(&wide, path.data() + i, path.size() - i, &state) : static_cast<std::size_t>(-1);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0
+            || (wide >= 0xD800 && wide <= 0xDFFF) || static_cast<std::uint32_t>(wide) > 0x10FFFF) {
+            static constexpr char Hex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(path[i]);
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+            state = {};
+            ++i;
+            continue;
+        }
+        appendUtf8(static_cast<char32_t>(wide));
+        i += n;
+    }
+    if (user) {
+        ::uselocale(previous);
+        ::freelocale(user);
+    }
+    return out;
 }
 
 } // namespace platform

@@ -27,7 +27,9 @@ std::string executableFolder()
 
 std::string besideExecutable(const std::string &folder, const std::string &fileName)
 {
-    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+    if (folder.empty())
+        return fileName;
+    if (folder.back() == '\\' || folder.back() == '/')
         return folder + fileName;
     return folder + "\\" + fileName;
 }
