@@ -2,6 +2,20 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The strip along the top of the outer bounds that holds the title bar, and
+// how much of it must be on a screen for a user to take hold of it.
+constexpr int TitleBarHeight = 30;
+constexpr int GripWidth = 40;
+constexpr int GripHeight = 10;
+
+} // namespace
 #include <QWidget>
 
 WindowBounds::WindowBounds(QWidget *window)
@@ -71,4 +85,52 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return false;
+}
+
+QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
+{
+    QRect desktop;
+    for (const QRect &screen : screens)
+        desktop = desktop.united(screen);
+    const auto fit
+        = [](int value, int least, int most) { return std::max(least, most > 0 ? std::min(value, most) : value); };
+    QRect out(bounds.topLeft(),
+        QSize(fit(bounds.width(), minimum.width(), desktop.width()),
+            fit(bounds.height(), minimum.height(), desktop.height())));
+    if (screens.isEmpty())
+        return out;
+
+    const QRect titleBar(out.left(), out.top(), out.width(), TitleBarHeight);
+    const int grip = std::min(GripWidth, out.width());
+    long long nearestDistance = std::numeric_limits<long long>::max();
+    QRect nearest;
+    for (const QRect &screen : screens) {
+        const QRect held = titleBar.intersected(screen);
+        if (held.width() >= grip && held.height() >= GripHeight)
+            return out;
+        const QPoint d = screen.center() - titleBar.center();
+        const long long distance = static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y();
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = screen;
+        }
+    }
+    // Onto the nearest screen, as little moved as can be; a window larger
+    // than that screen starts at its top left corner.
+    const auto place = [](int at, int length, int first, int room) {
+        return length >= room ? first : std::clamp(at, first, first + room - length);
+    };
+    out.moveTo(place(out.left(), out.width(), nearest.left(), nearest.width()),
+        place(out.top(), out.height(), nearest.top(), nearest.height()));
+    return out;
+}
+
+void WindowBounds::keepReachable(const QSize &minimum)
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    const QRect sane = reachable(m_wanted, screens, minimum);
+    if (sane != m_wanted)
+        setOuter(sane);
 }

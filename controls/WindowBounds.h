@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QRect>
 
@@ -34,6 +35,16 @@ public:
 
     // Whether the windowing system tells a window where it stands.
     static bool positionKnown();
+
+    // Bounds that keep a window usable on `screens`: at least `minimum` and
+    // no larger than all the screens together, with enough of its title bar
+    // on a screen to take hold of it. Bounds that are so already come back
+    // as they are; others are made smaller or larger as needed and, where
+    // the title bar is on no screen, moved onto the screen nearest to it.
+    static QRect reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum);
+
+    // Makes the bounds given last reachable on the screens there are now.
+    void keepReachable(const QSize &minimum);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -180,6 +180,9 @@ void TQuillmere::FormCreate()
     m_bounds->setOuter(bounds);
     bounds.setHeight(ini.readInteger("Quillmere", "Height", bounds.height()));
     m_bounds->setOuter(bounds);
+    // Whatever the file says, the window stays usable: on a screen, no
+    // larger than the screens and no smaller than half its designed size.
+    m_bounds->keepReachable(DesignedBounds.size() / 2);
 }
 
 void TQuillmere::FormClose()

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -115,6 +117,69 @@ private slots:
         }
         const QByteArray after = contents(s.iniPath());
         QVERIFY2(after.startsWith("[Quillmere]\nTop=77\nLeft=66\nWidth=555\nHeight=333\n[START]"), after.constData());
+    }
+
+    // Stored bounds are applied, then kept usable: sane ones exactly as they
+    // are (other monitors included), others made to fit and moved back onto
+    // the nearest screen.
+    void storedBoundsAreKeptReachable_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<QRect>("kept");
+        const QList<QRect> one { QRect(0, 0, 1280, 1024) };
+        const QList<QRect> leftOfPrimary { QRect(0, 0, 1920, 1080), QRect(-1920, 0, 1920, 1080) };
+        const QList<QRect> sideBySide { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
+
+        QTest::newRow("designed") << QRect(153, 134, 506, 319) << one << QRect(153, 134, 506, 319);
+        QTest::newRow("on a monitor left of the primary")
+            << QRect(-1500, 100, 600, 400) << leftOfPrimary << QRect(-1500, 100, 600, 400);
+        QTest::newRow("across two monitors") << QRect(100, 100, 3000, 500) << sideBySide << QRect(100, 100, 3000, 500);
+        QTest::newRow("frame a little above the top") << QRect(100, -5, 506, 319) << one << QRect(100, -5, 506, 319);
+        QTest::newRow("hanging off the right, title bar held")
+            << QRect(1200, 900, 506, 319) << one << QRect(1200, 900, 506, 319);
+        QTest::newRow("30000 x 30000") << QRect(0, 0, 30000, 30000) << one << QRect(0, 0, 1280, 1024);
+        QTest::newRow("title bar off every screen")
+            << QRect(-100000, 100000, 506, 319) << one << QRect(0, 705, 506, 319);
+        QTest::newRow("title bar above the screen") << QRect(200, -400, 506, 319) << one << QRect(200, 0, 506, 319);
+        QTest::newRow("nearest of two screens")
+            << QRect(5000, 200, 506, 319) << sideBySide << QRect(2694, 200, 506, 319);
+        QTest::newRow("zero and negative size") << QRect(153, 134, 0, -5) << one << QRect(153, 134, 253, 160);
+        QTest::newRow("no screen known") << QRect(-100000, 5, 30000, 1) << QList<QRect> {}
+                                         << QRect(-100000, 5, 30000, 160);
+    }
+
+    void storedBoundsAreKeptReachable()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(QRect, kept);
+        QCOMPARE(WindowBounds::reachable(stored, screens, TQuillmere::DesignedBounds.size() / 2), kept);
+    }
+
+    // The main window itself, on the one screen there is offscreen:
+    // absurd stored bounds are applied and then made sane before the window
+    // first shows, and the sane bounds are what closing stores.
+    void absurdStoredBoundsOpenASaneWindow()
+    {
+        FakeServices s;
+        put(s.iniPath(), "[Quillmere]\nTop=100000\nLeft=-100000\nWidth=30000\nHeight=30000\n");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        {
+            TQuillmere w(s.services);
+            QCOMPARE(w.outerBounds(), screen);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(screen.contains(w.frameGeometry()));
+            QVERIFY(w.close());
+        }
+        QVERIFY(contents(s.iniPath())
+                    .startsWith(QStringLiteral("[Quillmere]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
+                                    .arg(screen.top())
+                                    .arg(screen.left())
+                                    .arg(screen.width())
+                                    .arg(screen.height())
+                                    .toLatin1()));
     }
 
     void movedAndResizedWindowIsStored()

@@ -358,6 +358,56 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
 
 
+class HostileSettings(EndToEnd):
+    """The real program on a prog.ini that is no file, links to a device, or
+    holds absurd bounds: it shows promptly, stays small, and closing either
+    stores sane values or says it cannot."""
+
+    def peak_kb(self, p):
+        with open("/proc/%d/status" % p.proc.pid) as f:
+            return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+    def close_fails_then_succeeds(self, p, mend):
+        p.close()
+        box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
+        self.assertIsNone(p.proc.poll())
+        x("xdotool", "windowactivate", "--sync", box)
+        x("xdotool", "key", "Return")
+        wait_for(lambda: box not in windows(), what="the box to close")
+        mend()
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
+
+    def test_fifo_named_prog_ini(self):
+        os.mkfifo(self.ini)
+        p = self.start()  # would block for ever in open() if the FIFO were read
+        self.close_fails_then_succeeds(p, lambda: os.remove(self.ini))
+
+    def test_link_to_dev_zero(self):
+        os.symlink("/dev/zero", self.ini)
+        p = self.start()
+        time.sleep(1.0)
+        self.assertLess(self.peak_kb(p), 300 * 1024)
+        self.close_fails_then_succeeds(p, lambda: os.remove(self.ini))
+        self.assertFalse(os.path.islink(self.ini))
+
+    def test_absurd_bounds_open_a_sane_window(self):
+        with open(self.ini, "w") as f:
+            f.write("[Quillmere]\nTop=100000\nLeft=-100000\nWidth=30000\nHeight=30000\n")
+        p = self.start()
+        time.sleep(SETTLE)
+        left, top, width, height = frame_geometry(p.window)
+        self.assertTrue(0 <= left and 0 <= top and left + width <= 1280 and top + height <= 1024,
+                        (left, top, width, height))
+        self.assertLess(self.peak_kb(p), 300 * 1024)
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        stored = dict(read_ini(self.ini)["Quillmere"])
+        self.assertEqual((int(stored["Left"]), int(stored["Top"]), int(stored["Width"]), int(stored["Height"])),
+                         (left, top, width, height))
+
+
 def start_display():
     """Starts Xvfb and openbox; gives both processes. Sets DISPLAY."""
     global DISPLAY
