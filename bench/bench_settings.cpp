@@ -145,8 +145,8 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         files.push_back(makeFile(sizes[i]));
         plainReadAndScan(files.back()); // into the page cache
-        benchmark::RegisterBenchmark(("startup_reads/" + std::to_string(sizes[i]) + "MB").c_str(), BM_StartupReads,
-            files.back(), &results[i])
+        benchmark::RegisterBenchmark(
+            ("startup_reads/" + std::to_string(sizes[i]) + "MB").c_str(), BM_StartupReads, files.back(), &results[i])
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(sizes[i] >= 200 ? 5 : 15);
