@@ -9,6 +9,7 @@
 // skipped as root, and CTest runs the suite a second time as one
 // (tests/as_unprivileged.sh).
 #include "forms/Unit1.h"
+#include "platform/IniFile.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
 #include "support/Files.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,6 +239,27 @@ private slots:
         case Kind::NulBytes: QVERIFY(after.startsWith(QByteArray("[START]\nCountStart=42\nJunk=a\0b\n", 31))); break;
         default: break;
         }
+    }
+
+    // A folder whose path is so long that prog.ini's own path just fits the
+    // system's limit, and a temporary name beside it would not.
+    void folderPathNearTheSystemsLimit()
+    {
+        QTemporaryDir base;
+        QString folder = base.path();
+        const int wanted = PATH_MAX - 1 - int(sizeof "/prog.ini") + 1 - 2; // room for prog.ini, not for ".XXXXXX"
+        while (folder.size() < wanted) {
+            const int room = wanted - int(folder.size()) - 1;
+            folder += "/" + QString(std::min(room, 200), QLatin1Char('d'));
+            QVERIFY(QDir().mkdir(folder));
+        }
+        const std::string path = (folder + "/prog.ini").toStdString();
+        QVERIFY(path.size() < PATH_MAX && path.size() + 7 >= PATH_MAX);
+        platform::IniFile ini(path);
+        ini.writeInteger("START", "CountStart", 1);
+        ini.writeInteger("START", "CountStart", 2);
+        ini.close();
+        QCOMPARE(platform::IniFile(path).readInteger("START", "CountStart", 0), 2);
     }
 
     // A new file gets the user's usual mode.

@@ -379,6 +379,17 @@ class HostileSettings(EndToEnd):
         self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
 
+    def test_no_display_is_one_line_and_status_1(self):
+        exe = os.path.join(self.folder, "Quillmere")
+        for env, line in ((dict(DISPLAY=":4711"), "Quillmere: cannot open the display :4711\n"),
+                          ({}, "Quillmere: no display to show the window on "
+                               "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n")):
+            clean = {k: v for k, v in os.environ.items()
+                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            run = subprocess.run([exe], env=dict(clean, **env), capture_output=True, text=True, timeout=30)
+            self.assertEqual((run.returncode, run.stderr), (1, line))
+        self.assertFalse(os.path.exists(self.ini))
+
     def test_fifo_named_prog_ini(self):
         os.mkfifo(self.ini)
         p = self.start()  # would block for ever in open() if the FIFO were read
