@@ -1,6 +1,8 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
+#include "controls/SecondTimer.h"
+
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -21,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 
 TQuillmere *Quillmere = nullptr;
 
@@ -131,10 +132,9 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     ui->MediaPlayer1->setFocus();
     FormCreate();
 
-    Timer1 = new QTimer(this);
+    Timer1 = new SecondTimer(m_services.clock, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TQuillmere::Timer1Timer);
+    connect(Timer1, &SecondTimer::timeout, this, &TQuillmere::Timer1Timer);
     Timer1->start();
 }
 

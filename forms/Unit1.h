@@ -20,7 +20,7 @@ class TQuillmere;
 }
 class CdAudioController;
 class QMenu;
-class QTimer;
+class SecondTimer;
 class WindowBounds;
 
 class TQuillmere : public QMainWindow {
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<Ui::TQuillmere> ui;
     const platform::Services &m_services;
     QMenu *PopupMenu1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    SecondTimer *Timer1 = nullptr;
     QColor m_colour = Qt::black; // the colour chooser's current colour
     WindowBounds *m_bounds = nullptr;
     CdAudioController *m_cd = nullptr;

@@ -1,10 +1,10 @@
 #include "Unit3.h"
 #include "ui_Unit3.h"
 
+#include "controls/SecondTimer.h"
+
 #include "InformationTexts.h"
 #include "controls/WindowBounds.h"
-
-#include <QTimer>
 
 TInformation *Information = nullptr;
 
@@ -36,10 +36,9 @@ TInformation::TInformation(const platform::Services &services, QWidget *parent)
     for (auto [caption, value] : rows)
         caption->setBuddy(value);
 
-    Timer1 = new QTimer(this);
+    Timer1 = new SecondTimer(m_services.clock, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TInformation::Timer1Timer);
+    connect(Timer1, &SecondTimer::timeout, this, &TInformation::Timer1Timer);
     Timer1->start();
 }
 

@@ -13,7 +13,7 @@ namespace Ui {
 class TInformation;
 }
 class QLabel;
-class QTimer;
+class SecondTimer;
 
 class TInformation : public QDialog {
     Q_OBJECT
@@ -35,7 +35,7 @@ private:
 
     std::unique_ptr<Ui::TInformation> ui;
     const platform::Services &m_services;
-    QTimer *Timer1 = nullptr;
+    SecondTimer *Timer1 = nullptr;
 };
 
 extern TInformation *Information;

@@ -17,7 +17,7 @@ run_packages="
 # sound server, X11 and Wayland servers with their tools, the accessibility
 # bus, the Windows cross compiler and Wine, and the locales the tests use.
 test_packages="
-    git ccache clang libclang-rt-14-dev clang-format libbenchmark-dev
+    git ccache clang libclang-rt-14-dev clang-format libbenchmark-dev libxdamage-dev
     pulseaudio pulseaudio-utils
     xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3 locales
     weston xwayland qt6-wayland

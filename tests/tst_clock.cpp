@@ -1,5 +1,7 @@
 #include "controls/PanelStatusBar.h"
+#include "controls/SecondTimer.h"
 #include "forms/Unit1.h"
+#include "forms/Unit3.h"
 #include "platform/posix/PosixDateTimeFormat.h"
 #include "support/Fakes.h"
 
@@ -30,7 +32,7 @@ private slots:
             QCOMPARE(m_bar->panelText(panel), QString());
         QCOMPARE(label("Label4"), QString());
         QCOMPARE(label("Label5"), QString());
-        auto *timer = m_window->findChild<QTimer *>("Timer1");
+        auto *timer = m_window->findChild<SecondTimer *>("Timer1");
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 1000);
     }
@@ -84,6 +86,68 @@ private slots:
     {
         QTRY_VERIFY_WITH_TIMEOUT(!label("Label5").isEmpty(), 2500);
         QCOMPARE(label("Label5"), "08:00:00");
+    }
+
+    // The tick falls just after the wall clock's next second begins.
+    void ticksAreAimedAtTheNextSecond_data()
+    {
+        QTest::addColumn<int>("microsecondsIntoTheSecond");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("the second has just begun") << 0 << 1001;
+        QTest::newRow("a quarter in") << 250'000 << 751;
+        QTest::newRow("a fraction of a millisecond in") << 250'400 << 751;
+        QTest::newRow("a microsecond before the next") << 999'999 << 2;
+    }
+
+    void ticksAreAimedAtTheNextSecond()
+    {
+        QFETCH(int, microsecondsIntoTheSecond);
+        QFETCH(int, milliseconds);
+        const auto now = platform::fromTimeT(1'800'000'000) + std::chrono::microseconds(microsecondsIntoTheSecond);
+        QCOMPARE(SecondTimer::untilNextTick(now).count(), milliseconds);
+    }
+
+    // The main window's timer and the information window's share one
+    // timer aimed at the next second of the clock; a step of the clock,
+    // forwards or back, aims it again at once.
+    void bothWindowsShareOneTimerThatFollowsClockSteps()
+    {
+        FakeServices s;
+        s.clock.moment = platform::fromTimeT(1'800'000'000) + std::chrono::milliseconds(250);
+        TQuillmere main(s.services);
+        TInformation information(s.services);
+        auto *mainTimer = main.findChild<SecondTimer *>("Timer1");
+        auto *informationTimer = information.findChild<SecondTimer *>("Timer1");
+        const auto near
+            = [](int remaining, int expected) { return remaining <= expected && remaining >= expected - 20; };
+        QVERIFY2(near(mainTimer->remainingTime(), 751), qPrintable(QString::number(mainTimer->remainingTime())));
+        QCOMPARE(informationTimer->remainingTime(), mainTimer->remainingTime());
+
+        s.clock.moment += std::chrono::milliseconds(650); // forwards, to .900
+        mainTimer->realign();
+        QVERIFY(near(mainTimer->remainingTime(), 101));
+        s.clock.moment -= std::chrono::milliseconds(800); // back, to .100
+        mainTimer->realign();
+        QVERIFY(near(informationTimer->remainingTime(), 901));
+    }
+
+    // A timer that fires before the wall clock's second has turned (the two
+    // clocks disagree by a little) does not tick: the old second would show
+    // twice. It waits for the new second instead.
+    void anEarlyTickWaitsForTheSecond()
+    {
+        FakeServices s;
+        s.clock.moment = platform::fromTimeT(1'800'000'000) + std::chrono::milliseconds(990);
+        SecondTimer timer(s.clock);
+        int ticks = 0;
+        connect(&timer, &SecondTimer::timeout, [&ticks] { ++ticks; });
+        timer.start();
+        QTest::qWait(100); // fires, finds the clock still at .990, waits again
+        QCOMPARE(ticks, 0);
+        QVERIFY(timer.remainingTime() <= 12);
+        s.clock.moment = platform::fromTimeT(1'800'000'001) + std::chrono::milliseconds(1);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 100);
+        QVERIFY(timer.remainingTime() > 900); // aimed at the next second
     }
 
     void pointerPositionOverTheFreeAreaOnly()

@@ -1,3 +1,4 @@
+#include "controls/SecondTimer.h"
 #include "forms/Unit1.h"
 #include "forms/WebLinks.h"
 #include "platform/qt/QtLauncher.h"
@@ -171,7 +172,7 @@ private slots:
         const platform::Services services { s.clock, s.formats, s.keyState, starter, s.launcher, s.memory, s.disks,
             s.facts, s.numbers, s.folder.path().toStdString(), s.services.makeCdDevice };
         TQuillmere window(services);
-        window.findChild<QTimer *>("Timer1")->stop(); // nothing else may change the picture
+        window.findChild<SecondTimer *>("Timer1")->stop(); // nothing else may change the picture
         window.show();
         const QPixmap before = window.grab();
         for (const char *name : { "Calculator", "cmd", "SReestr", "Notepad" })
