@@ -6,7 +6,8 @@
 //   bench_settings [megabytes ...]   default: 50; the budget applies to each
 //
 // Exits non-zero when the reads take more than 3 times the plain read and
-// scan, or their process needs more than the file's size plus 10%.
+// scan, or their process needs more than the file's size plus 10%. Also
+// reports how long closing takes on that file (no budget).
 #include "platform/IniFile.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +73,23 @@ long sevenReads(const std::string &path)
     for (const char *key : { "Top", "Left", "Width", "Height" })
         sum += ini.readInteger("Quillmere", key, 0);
     return sum;
+}
+
+// What the main window writes when it is closed, in its order, each value
+// new (the date and time always are; here the count and bounds are too).
+double closingWrites(const std::string &path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    platform::IniFile ini(path);
+    ini.writeInteger("START", "CountStart", 42);
+    ini.writeInteger("Quillmere", "Top", 135);
+    ini.writeInteger("Quillmere", "Left", 154);
+    ini.writeInteger("Quillmere", "Width", 507);
+    ini.writeInteger("Quillmere", "Height", 320);
+    ini.writeString("START", "LastDate", "16.12.2026");
+    ini.writeString("START", "LastTime", "12:00:01");
+    ini.close();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // One plain read of the whole file into memory and one scan of its bytes.
@@ -166,6 +184,9 @@ int main(int argc, char **argv)
                     "         peak memory %ld kB over a bare process's %ld kB: %.2f of the file's size (budget %.2f)\n",
             sizes[i], reads, baseline, timeRatio, TimeBudget, readsKb - idleKb, idleKb, memoryRatio, MemoryBudget);
         within = within && timeRatio <= TimeBudget && memoryRatio <= MemoryBudget;
+        // Closing: seven values, each its own synced replacement of the file.
+        std::printf(
+            "         closing (seven new values, each written and synced): %.0f ms\n", closingWrites(files[i]) * 1000);
         ::unlink(files[i].c_str());
     }
     return within ? 0 : 1;

@@ -69,3 +69,8 @@ void PanelStatusBar::updateAccessibleName(int panel)
     QLabel *label = m_panels.at(static_cast<std::size_t>(panel));
     label->setAccessibleName(label->text().isEmpty() ? label->accessibleDescription() : QString());
 }
+
+QSize PanelStatusBar::minimumSizeHint() const
+{
+    return { 0, QStatusBar::minimumSizeHint().height() };
+}

@@ -24,6 +24,10 @@ public:
     // and its accessible name while it is empty.
     void setPanelDescription(int panel, const QString &description);
 
+    // The panels hold no minimum width: a window narrower than they are
+    // clips them, as a status bar does on Windows.
+    QSize minimumSizeHint() const override;
+
 private:
     void updateAccessibleName(int panel);
 

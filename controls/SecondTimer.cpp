@@ -2,6 +2,8 @@
 
 #include "platform/ClockChangeWatch.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -14,6 +16,8 @@ namespace {
 // A tick that finds the clock this close to the next second is early (the
 // timer and the wall clock disagree by a little): it waits for the second.
 constexpr std::chrono::milliseconds EarlyWithin { 100 };
+
+const QEvent::Type TickEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 std::chrono::microseconds intoSecond(platform::TimePoint now)
 {
@@ -78,16 +82,21 @@ public:
 private:
     void fire()
     {
-        if (intoSecond(m_clock.now()) < std::chrono::seconds(1) - EarlyWithin) {
-            // A handler may stop or delete timers: tick a copy of the list.
-            const std::vector<SecondTimer *> timers = m_timers;
-            for (SecondTimer *timer : timers) {
-                if (std::find(m_timers.begin(), m_timers.end(), timer) != m_timers.end())
-                    emit timer->timeout();
+        // Aimed again first: a handler that throws must not stop the ticks.
+        const bool early = intoSecond(m_clock.now()) >= std::chrono::seconds(1) - EarlyWithin;
+        m_timer.start(untilNextTick(m_clock.now()));
+        if (early)
+            return;
+        // Each timer's tick is an event of its own, as a timer's own would
+        // be: the application's error handling ends one handler, not the
+        // others. A handler may stop or delete timers: tick a copy.
+        const std::vector<SecondTimer *> timers = m_timers;
+        for (SecondTimer *timer : timers) {
+            if (std::find(m_timers.begin(), m_timers.end(), timer) != m_timers.end()) {
+                QEvent tick(TickEvent);
+                QCoreApplication::sendEvent(timer, &tick);
             }
         }
-        if (!m_timers.empty())
-            m_timer.start(untilNextTick(m_clock.now()));
     }
 
     const platform::Clock &m_clock;
@@ -127,6 +136,14 @@ void SecondTimer::stop()
 std::chrono::milliseconds SecondTimer::untilNextTick(platform::TimePoint now)
 {
     return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::seconds(1) - intoSecond(now)) + Lag;
+}
+
+bool SecondTimer::event(QEvent *event)
+{
+    if (event->type() != TickEvent)
+        return QObject::event(event);
+    emit timeout();
+    return true;
 }
 
 int SecondTimer::remainingTime() const

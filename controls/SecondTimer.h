@@ -44,6 +44,9 @@ public:
 signals:
     void timeout();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     class Ticker;
     std::shared_ptr<Ticker> m_ticker;

@@ -54,10 +54,15 @@ bool WindowBounds::settling() const
     return m_shown.isValid() && m_shown.elapsed() < SettleMilliseconds;
 }
 
+QSize WindowBounds::frame() const
+{
+    return m_window->frameGeometry().size() - m_window->size();
+}
+
 void WindowBounds::fitFrame()
 {
-    const QSize frame = m_window->frameGeometry().size() - m_window->size();
-    const QSize inner = m_wanted.size() - frame;
+    m_frame = frame();
+    const QSize inner = m_wanted.size() - m_frame;
     if (m_window->size() != inner)
         m_window->resize(inner);
 }
@@ -75,12 +80,25 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        // The window manager frames the window just after it is shown; the
-        // frame then moves or resizes it, and the client size is fitted again.
-        if (settling())
+        if (!m_shown.isValid())
+            break; // placed before showing: our own doing
+        // The window manager frames the window just after it is shown; a
+        // frame that became known or changed resizes the client to fit.
+        if (settling() && frame() != m_frame) {
             fitFrame();
-        else if (m_shown.isValid())
-            m_placed = false; // settled: the window's own bounds hold from now on
+            break;
+        }
+        // Where it was asked to be, as asked: our own fit, or the manager
+        // framing it. Anything else is the user's (or the manager's) choice,
+        // and the window's own bounds hold from now on.
+        if (settling() && m_window->size() == m_wanted.size() - m_frame
+            && m_window->frameGeometry().topLeft() == m_wanted.topLeft())
+            break;
+        m_placed = false;
+        break;
+    case QEvent::WindowStateChange:
+        if (m_shown.isValid())
+            m_placed = false; // maximised, minimised or restored by the user
         break;
     default: break;
     }

@@ -5,9 +5,11 @@
 // (client) size, and the frame is known only once the window manager has
 // framed the window, after it is first shown. setOuter() therefore moves the
 // window at once and sizes its client so that the outer size comes out right,
-// and corrects the size again when the frame becomes known, until the window
-// has settled. A window that was neither moved nor resized reports exactly
-// the bounds it was given, so the bounds round-trip without drift.
+// and corrects the size again when the frame becomes known or changes, for a
+// few seconds after the first showing. A window that was neither moved nor
+// resized reports exactly the bounds it was given, so the bounds round-trip
+// without drift; a move, resize or change of state by the user, at any time,
+// is kept, and from then on the window reports its own bounds.
 //
 // Where the windowing system keeps a window's position to itself (Wayland),
 // the position reported is the one last given, so that it is never replaced
@@ -51,10 +53,12 @@ protected:
 
 private:
     bool settling() const;
+    QSize frame() const;
     void fitFrame();
 
     QWidget *m_window;
     QRect m_wanted;
+    QSize m_frame; // the frame's size when the client was last fitted
     bool m_placed = false;
     QElapsedTimer m_shown;
 };

@@ -31,6 +31,8 @@ TAboutBox::~TAboutBox()
 
 void TAboutBox::showEvent(QShowEvent *event)
 {
+    // The language may have changed the captions since the last showing.
+    sizeCaptionsToTexts();
     if (!m_placed) {
         // The picture is decoded when it is first needed, not at start-up.
         ui->ProgramIcon->setPixmap(pictures::read(QStringLiteral(":/pictures/singer.jpg"), "jpeg"));
@@ -65,7 +67,7 @@ void TAboutBox::sizeCaptionsToTexts()
 bool TAboutBox::event(QEvent *event)
 {
     // Measuring the captions loads their fonts: done when the window is
-    // first made ready to show, not at start-up.
+    // first made ready to show, not at start-up, and again at each showing.
     if (event->type() == QEvent::Polish)
         sizeCaptionsToTexts();
     // The window manager frames the window just after it is first shown,

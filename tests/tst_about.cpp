@@ -1,5 +1,6 @@
 #include "forms/Unit1.h"
 #include "forms/Unit4.h"
+#include "forms/Unit5.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
 
@@ -159,6 +160,24 @@ private slots:
         openAndClose([&] { m_about->move(40, 30); });
         openAndClose([&] { second = m_about->pos(); });
         QCOMPARE(second, QPoint(40, 30));
+    }
+
+    // The captions sized to their texts are sized again for the texts of
+    // another language ("VERSION" is wider than "ВЕРСИЯ").
+    void captionsFitTheirTextsInEveryLanguage()
+    {
+        TForm5 languages;
+        openAndClose(); // first sized on the Russian texts
+        for (const auto switchTo : { &TForm5::SP2Click, &TForm5::SP3Click, &TForm5::SP1Click }) {
+            (languages.*switchTo)();
+            openAndClose([this] {
+                for (const char *name : { "ProductName", "Version", "Label1" }) {
+                    const QLabel *caption = m_about->findChild<QLabel *>(name);
+                    QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+                        qPrintable(caption->text()));
+                }
+            });
+        }
     }
 
     void okButtonCloses()

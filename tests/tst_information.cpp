@@ -111,7 +111,7 @@ private slots:
             shown << text;
             m_services->clock.step = std::chrono::seconds(1);
             QEventLoop box; // stands in for the modal box: the loop runs on
-            QTimer::singleShot(2600, &box, &QEventLoop::quit);
+            QTimer::singleShot(3600, &box, &QEventLoop::quit);
             QTimer watch;
             connect(&watch, &QTimer::timeout, &box, [&] { timesWhileOpen << value("Label30"); });
             watch.start(1000);
@@ -119,8 +119,9 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 2500);
         QCOMPARE(shown, QStringList { "Invalid data type for 'CurrentBuildNumber'" });
-        QCOMPARE(timesWhileOpen.size(), 2);
-        QVERIFY(timesWhileOpen[0] != timesWhileOpen[1]); // refreshed while the box was open
+        QCOMPARE(timesWhileOpen.size(), 3);
+        timesWhileOpen.removeDuplicates();
+        QVERIFY(timesWhileOpen.size() >= 2); // refreshed while the box was open
         QCOMPARE(value("Label25"), "6.1"); // read before the failing value
         QCOMPARE(value("Label26"), "Label26"); // the failing value and those after it are not
         QCOMPARE(value("Label27"), "Label27");

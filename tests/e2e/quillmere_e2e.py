@@ -172,6 +172,28 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(seen["reopened"], seen["moved"])
         self.assertEqual(again["Quillmere"], moved["Quillmere"])
 
+    def test_a_move_right_after_start_is_kept(self):
+        seen = {}
+
+        def move_at_once(p):
+            # Within the seconds in which the window still fits its frame.
+            x("wmctrl", "-i", "-r", p.window, "-e", "0,320,220,640,420")
+            wait_for(lambda: frame_geometry(p.window)[2] > 620, what="the resize")
+            time.sleep(SETTLE)  # nothing may undo it meanwhile
+            seen["moved"] = frame_geometry(p.window)
+
+        stored = self.run_and_close(move_at_once)
+        left, top, width, height = seen["moved"]
+        self.assertLess(abs(left - 320) + abs(top - 220) + abs(width - 640) + abs(height - 420), 50, seen["moved"])
+        self.assertEqual(stored["Quillmere"],
+                         [("Top", str(top)), ("Left", str(left)), ("Width", str(width)), ("Height", str(height))])
+
+    def test_a_narrow_stored_width_is_kept(self):
+        with open(self.ini, "w") as f:
+            f.write("[Quillmere]\nTop=100\nLeft=100\nWidth=300\nHeight=319\n")
+        stored = self.run_and_close(lambda p: time.sleep(SETTLE))
+        self.assertEqual(stored["Quillmere"], [("Top", "100"), ("Left", "100"), ("Width", "300"), ("Height", "319")])
+
     def test_num_lock_panel_follows_the_key(self):
         p = self.start()
         info = x("xwininfo", "-id", p.window)
