@@ -1,0 +1,105 @@
+// The main window's menu bar at its designed size, in each language and at
+// the screen scale CTest gives (QT_SCALE_FACTOR): every title stands on the
+// bar, whole, on as many rows as it takes; the controls keep their places
+// below it; the keyboard walks all six titles. A picture of each language's
+// window is kept in the artefacts folder.
+#include "controls/WrappingMenuBar.h"
+#include "forms/Unit1.h"
+#include "forms/Unit5.h"
+#include "support/AppTest.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+
+class TestMenuBar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTitleOnTheBar_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Russian") << "SP1";
+        QTest::newRow("English") << "SP2";
+        QTest::newRow("German") << "SP3";
+    }
+
+    void everyTitleOnTheBar()
+    {
+        QFETCH(QString, language);
+        FakeServices s;
+        TQuillmere window(s.services);
+        TForm5 languages;
+        QMetaObject::invokeMethod(&languages, (language + "Click").toLatin1().constData());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *bar = qobject_cast<WrappingMenuBar *>(window.menuBar());
+        QVERIFY(bar);
+        QCOMPARE(bar->actions().size(), 6);
+        for (QAction *action : bar->actions()) {
+            const QRect title = bar->titleRect(action);
+            QVERIFY2(!title.isEmpty(), qPrintable(action->text()));
+            QVERIFY2(bar->rect().contains(title), qPrintable(action->text()));
+            // The whole caption, in the font the bar draws with.
+            QVERIFY2(title.width() >= bar->fontMetrics().horizontalAdvance(action->text()), qPrintable(action->text()));
+        }
+        // No overflow arrow: nothing is hidden behind one.
+        for (QWidget *child : bar->findChildren<QWidget *>())
+            QVERIFY(!child->isVisible() || child->width() == 0);
+
+        // The bar wraps, the client area starts below its last row with the
+        // controls at their places, and the status bar stays at the bottom.
+        QCOMPARE(bar->height(), bar->heightForWidth(window.width()));
+        QCOMPARE(window.centralWidget()->y(), bar->height());
+        QCOMPARE(window.findChild<QWidget *>("Label7")->geometry(), QRect(248, 144, 153, 17));
+        QCOMPARE(window.statusBar()->geometry().bottom(), window.height() - 1);
+
+        const QString artifacts = QStringLiteral(QUILLMERE_ARTIFACTS_DIR);
+        QDir().mkpath(artifacts);
+        window.grab().save(QStringLiteral("%1/menu-bar-%2-scale-%3.png")
+                               .arg(artifacts, QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+    }
+
+    // F10, then the arrow keys, reach every title in order across the rows;
+    // Esc leaves the bar.
+    void keyboardWalksAllTitles()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenuBar *bar = window.menuBar();
+        QTest::keyClick(&window, Qt::Key_F10);
+        QTRY_COMPARE(bar->activeAction(), bar->actions().first());
+        QList<QAction *> walked { bar->activeAction() };
+        for (int i = 1; i < bar->actions().size(); ++i) {
+            QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar;
+            QTest::keyClick(keys, Qt::Key_Right);
+            walked << bar->activeAction();
+        }
+        QCOMPARE(walked, bar->actions());
+        // The menu of a title on another row opens below that title, where
+        // the screen has room for it there; on the screen in any case.
+        QAction *links = bar->actions().last();
+        QTRY_VERIFY(links->menu()->isVisible());
+        const auto *wrapping = static_cast<WrappingMenuBar *>(bar);
+        const QPoint below = bar->mapToGlobal(wrapping->titleRect(links).bottomLeft() + QPoint(0, 1));
+        const QRect screen = window.screen()->availableGeometry();
+        const QRect menu = links->menu()->geometry();
+        if (screen.contains(QRect(below, menu.size())))
+            QCOMPARE(menu.topLeft(), below);
+        else
+            QVERIFY(screen.contains(menu) || menu.height() > screen.height());
+        QTest::keyClick(links->menu(), Qt::Key_Escape);
+        QTRY_VERIFY(!links->menu()->isVisible());
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_VERIFY(!bar->activeAction());
+    }
+};
+
+QUILLMERE_TEST_MAIN(TestMenuBar)
+#include "tst_menubar.moc"
