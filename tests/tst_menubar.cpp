@@ -33,7 +33,10 @@ private slots:
         FakeServices s;
         TQuillmere window(s.services);
         TForm5 languages;
-        QMetaObject::invokeMethod(&languages, (language + "Click").toLatin1().constData());
+        const auto click = language == "SP1" ? &TForm5::SP1Click
+            : language == "SP2"              ? &TForm5::SP2Click
+                                             : &TForm5::SP3Click;
+        (languages.*click)();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
