@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -41,24 +42,16 @@ double wallSeconds()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// Starts a copy of the program in `folder` (its prog.ini goes there).
 pid_t launch(const std::string &exe, const std::string &folder, const std::string &display)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("QT_QPA_PLATFORM");
-        const std::string copy = folder + "/Quillmere";
-        execl("/bin/cp", "cp", exe.c_str(), copy.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    waitpid(pid, nullptr, 0);
+    const std::string copy = folder + "/Quillmere";
+    std::filesystem::copy_file(exe, copy, std::filesystem::copy_options::overwrite_existing);
     const pid_t program = fork();
     if (program == 0) {
         setenv("DISPLAY", display.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("QT_QPA_PLATFORM");
-        const std::string copy = folder + "/Quillmere";
         execl(copy.c_str(), copy.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -206,6 +199,6 @@ int main(int argc, char **argv)
     XCloseDisplay(display);
     kill(program, SIGKILL);
     waitpid(program, nullptr, 0);
-    std::system((std::string("rm -rf ") + folder).c_str());
+    std::filesystem::remove_all(folder);
     return within ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "forms/Unit5.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
+#include "support/Languages.h"
 
 #include <QDir>
 #include <QMenu>
@@ -19,13 +20,7 @@ class TestMenuBar : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyTitleOnTheBar_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Russian") << "SP1";
-        QTest::newRow("English") << "SP2";
-        QTest::newRow("German") << "SP3";
-    }
+    void everyTitleOnTheBar_data() { addLanguageRows(); }
 
     void everyTitleOnTheBar()
     {
@@ -33,10 +28,7 @@ private slots:
         FakeServices s;
         TQuillmere window(s.services);
         TForm5 languages;
-        const auto click = language == "SP1" ? &TForm5::SP1Click
-            : language == "SP2"              ? &TForm5::SP2Click
-                                             : &TForm5::SP3Click;
-        (languages.*click)();
+        switchLanguage(languages, language);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -12,6 +12,7 @@
 #include "forms/Unit5.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
+#include "support/Languages.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,13 +63,7 @@ class TestTextFit : public QObject {
     Q_OBJECT
 
 private slots:
-    void wholeTexts_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Russian") << "SP1";
-        QTest::newRow("English") << "SP2";
-        QTest::newRow("German") << "SP3";
-    }
+    void wholeTexts_data() { addLanguageRows(); }
 
     void wholeTexts()
     {
@@ -86,10 +81,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(w));
             w->hide();
         }
-        const auto click = language == "SP1" ? &TForm5::SP1Click
-            : language == "SP2"              ? &TForm5::SP2Click
-                                             : &TForm5::SP3Click;
-        (languages.*click)();
+        switchLanguage(languages, language);
         main.Timer1Timer(); // the clock and status panels filled
         main.FormMouseMove(499, 299);
         information.Timer1Timer();

@@ -1,4 +1,5 @@
 #include "platform/FileStore.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <clocale>
@@ -360,23 +361,6 @@ std::string displayPath(const std::string &path)
 
     std::string out;
     std::mbstate_t state {};
-    const auto appendUtf8 = [&out](char32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
     for (std::size_t i = 0; i < path.size();) {
         wchar_t wide = 0;
         const std::size_t n
@@ -392,7 +376,7 @@ std::string displayPath(const std::string &path)
             ++i;
             continue;
         }
-        appendUtf8(static_cast<char32_t>(wide));
+        appendUtf8(out, static_cast<char32_t>(wide));
         i += n;
     }
     if (user) {
