@@ -48,6 +48,7 @@ public:
     static std::shared_ptr<Ticker> forClock(const platform::Clock &clock)
     {
         static std::map<const platform::Clock *, std::weak_ptr<Ticker>> tickers;
+        std::erase_if(tickers, [](const auto &known) { return known.second.expired(); });
         auto &entry = tickers[&clock];
         auto ticker = entry.lock();
         if (!ticker) {
