@@ -1,6 +1,7 @@
 #include "WrappingMenuBar.h"
 
 #include <QActionEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -183,10 +184,13 @@ void WrappingMenuBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     QRegion emptyArea(rect());
+    const int lastRow = m_titles.empty() ? 0 : m_titles.back().rect.top();
     for (const Title &title : m_titles) {
         QStyleOptionMenuItem option;
         initStyleOption(&option, title.action);
-        option.rect = title.rect;
+        // Styles that draw the bar's bottom edge under each title (Fusion)
+        // draw it below the title, out of the clip, on all but the last row.
+        option.rect = title.rect.adjusted(0, 0, 0, title.rect.top() < lastRow ? 1 : 0);
         if (title.action == m_hovered && title.action->isEnabled())
             option.state |= QStyle::State_Selected;
         emptyArea -= title.rect;
@@ -202,6 +206,43 @@ void WrappingMenuBar::paintEvent(QPaintEvent *)
     empty.rect = rect();
     empty.menuRect = rect();
     style()->drawControl(QStyle::CE_MenuBarEmptyArea, &empty, &painter, this);
+}
+
+void WrappingMenuBar::openFromKeyboard()
+{
+    const QList<QAction *> titles = actions();
+    if (titles.isEmpty())
+        return;
+    if (QApplication::focusWidget() != this)
+        m_returnFocus = QApplication::focusWidget();
+    // The bar holds the focus while its titles are walked, so that the keys
+    // come to it whenever no menu is open (on a title without one).
+    setFocus(Qt::MenuBarFocusReason);
+    setActiveAction(titles.first());
+}
+
+void WrappingMenuBar::leaveKeyboard()
+{
+    if (m_returnFocus)
+        m_returnFocus->setFocus(Qt::MenuBarFocusReason);
+    m_returnFocus = nullptr;
+}
+
+void WrappingMenuBar::keyPressEvent(QKeyEvent *event)
+{
+    QAction *current = activeAction();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (enter && current && !current->menu()) {
+        // A title without a menu acts, as a click on it does.
+        setActiveAction(nullptr);
+        leaveKeyboard();
+        current->activate(QAction::Trigger);
+        emit triggered(current);
+        return;
+    }
+    QMenuBar::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape && !activeAction())
+        leaveKeyboard();
 }
 
 void WrappingMenuBar::mousePressEvent(QMouseEvent *event)

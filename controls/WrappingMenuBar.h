@@ -21,6 +21,11 @@ class WrappingMenuBar : public QMenuBar {
 public:
     explicit WrappingMenuBar(QWidget *parent = nullptr);
 
+    // Takes the keyboard and opens the first title's menu (F10); the arrow
+    // keys then walk the titles, Enter opens or triggers, Esc gives the
+    // keyboard back to where it was.
+    void openFromKeyboard();
+
     // Where a title stands, in this widget's coordinates (empty when it is
     // not shown); unlike actionGeometry(), across rows.
     QRect titleRect(const QAction *action) const;
@@ -36,6 +41,7 @@ protected:
     void actionEvent(QActionEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -52,8 +58,10 @@ private:
     void relayout();
     QAction *titleAt(const QPoint &point) const;
     void hideOverflowButton();
+    void leaveKeyboard();
 
     std::vector<Title> m_titles;
     QPointer<QAction> m_hovered;
     QPointer<QAction> m_pressed;
+    QPointer<QWidget> m_returnFocus; // where the keyboard was before F10
 };

@@ -97,7 +97,7 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     // Keyboard: F10 opens the main menu, Shift+F10 (like the context-menu
     // key) the pop-up menu.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] { ui->MainMenu1->setActiveAction(ui->N1->menuAction()); });
+    connect(menuKey, &QShortcut::activated, ui->MainMenu1, &WrappingMenuBar::openFromKeyboard);
     auto *popupKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
     connect(popupKey, &QShortcut::activated, this, [this] {
         QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : ui->ClientArea;

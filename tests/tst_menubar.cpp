@@ -68,12 +68,19 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QMenuBar *bar = window.menuBar();
-        QTest::keyClick(&window, Qt::Key_F10);
+        // Keys go where the system sends them: to the open menu, else to the
+        // widget with the focus.
+        const auto press = [](Qt::Key key) {
+            QWidget *to
+                = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+            QVERIFY(to);
+            QTest::keyClick(to, key);
+        };
+        press(Qt::Key_F10);
         QTRY_COMPARE(bar->activeAction(), bar->actions().first());
         QList<QAction *> walked { bar->activeAction() };
         for (int i = 1; i < bar->actions().size(); ++i) {
-            QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar;
-            QTest::keyClick(keys, Qt::Key_Right);
+            press(Qt::Key_Right);
             walked << bar->activeAction();
         }
         QCOMPARE(walked, bar->actions());
@@ -89,10 +96,33 @@ private slots:
             QCOMPARE(menu.topLeft(), below);
         else
             QVERIFY(screen.contains(menu) || menu.height() > screen.height());
-        QTest::keyClick(links->menu(), Qt::Key_Escape);
+        press(Qt::Key_Escape);
         QTRY_VERIFY(!links->menu()->isVisible());
-        QTest::keyClick(bar, Qt::Key_Escape);
+        press(Qt::Key_Escape);
         QTRY_VERIFY(!bar->activeAction());
+        // The focus goes back where it was: the player bar.
+        QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>("MediaPlayer1"));
+    }
+
+    // Enter on a title without a menu triggers it and leaves the bar.
+    void enterTriggersATitleWithoutAMenu()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenuBar *bar = window.menuBar();
+        QAction *site = window.findChild<QAction *>("N3");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(
+                QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget(),
+                Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), site);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(s.launcher.opened.size(), std::size_t(1));
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>("MediaPlayer1"));
     }
 };
 
