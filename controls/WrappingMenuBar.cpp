@@ -23,7 +23,8 @@ WrappingMenuBar::WrappingMenuBar(QWidget *parent)
 void WrappingMenuBar::hideOverflowButton()
 {
     // QMenuBar's own arrow for titles that do not fit: here every title
-    // fits on some row, so it never has anything to show.
+    // fits on some row, so it never has anything to show. Made once with the
+    // bar; a fixed size of nothing holds whatever geometry QMenuBar gives it.
     if (auto *arrow = findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly)) {
         arrow->setFixedSize(0, 0);
         arrow->setFocusPolicy(Qt::NoFocus);
@@ -81,7 +82,6 @@ void WrappingMenuBar::relayout()
 {
     const int before = m_titles.empty() ? -1 : m_titles.back().rect.bottom();
     layOut(width(), &m_titles);
-    hideOverflowButton();
     if ((m_titles.empty() ? -1 : m_titles.back().rect.bottom()) != before)
         updateGeometry(); // another number of rows: the window lays out again
     update();
@@ -208,6 +208,12 @@ void WrappingMenuBar::paintEvent(QPaintEvent *)
     style()->drawControl(QStyle::CE_MenuBarEmptyArea, &empty, &painter, this);
 }
 
+void WrappingMenuBar::trigger(QAction *action)
+{
+    action->activate(QAction::Trigger);
+    emit triggered(action);
+}
+
 void WrappingMenuBar::openFromKeyboard()
 {
     const QList<QAction *> titles = actions();
@@ -236,8 +242,7 @@ void WrappingMenuBar::keyPressEvent(QKeyEvent *event)
         // A title without a menu acts, as a click on it does.
         setActiveAction(nullptr);
         leaveKeyboard();
-        current->activate(QAction::Trigger);
-        emit triggered(current);
+        trigger(current);
         return;
     }
     QMenuBar::keyPressEvent(event);
@@ -271,10 +276,8 @@ void WrappingMenuBar::mouseReleaseEvent(QMouseEvent *event)
 {
     QAction *pressed = m_pressed;
     m_pressed = nullptr;
-    if (event->button() == Qt::LeftButton && pressed && titleAt(event->position().toPoint()) == pressed) {
-        pressed->activate(QAction::Trigger);
-        emit triggered(pressed);
-    }
+    if (event->button() == Qt::LeftButton && pressed && titleAt(event->position().toPoint()) == pressed)
+        trigger(pressed);
     update();
 }
 

@@ -59,6 +59,8 @@ private:
     QAction *titleAt(const QPoint &point) const;
     void hideOverflowButton();
     void leaveKeyboard();
+    // A title without a menu acts, as QMenuBar's own do.
+    void trigger(QAction *action);
 
     std::vector<Title> m_titles;
     QPointer<QAction> m_hovered;
