@@ -66,7 +66,13 @@ DisplayChoice::DisplayChoice(int argc, char **argv, const Environment &environme
     : m_program(programName(argc, argv))
 {
     m_argv.assign(argv, argv + argc);
-    const bool userChose = isSet(environment.qpaPlatform) || platformArgument(argc, argv);
+#ifdef Q_OS_WIN
+    // Windows has one desktop, always there: Qt's own platform stands.
+    constexpr bool qtChooses = true;
+#else
+    constexpr bool qtChooses = false;
+#endif
+    const bool userChose = qtChooses || isSet(environment.qpaPlatform) || platformArgument(argc, argv);
     if (userChose) {
         m_displayName = isSet(environment.x11Display) ? environment.x11Display
             : isSet(environment.waylandDisplay)       ? environment.waylandDisplay

@@ -2,7 +2,8 @@
 # Installs what a fresh Debian 12 machine lacks, with apt-get as root or
 # through sudo for another user.
 #   scripts/install-deps.sh run    building and running Quillmere
-#   scripts/install-deps.sh test   that, and every test tool
+#   scripts/install-deps.sh windows  building Quillmere for Windows
+#   scripts/install-deps.sh test   building and running, Windows, every test tool
 set -eu
 
 # Building and running: compiler, CMake, Qt with its X11 platform plugin, the
@@ -15,14 +16,24 @@ run_packages="
 "
 # Testing: sanitizers and fuzzing (clang), benchmarks, the format check, a
 # sound server, X11 and Wayland servers with their tools, the accessibility
-# bus, the Windows cross compiler and Wine, and the locales the tests use.
+# bus, the clipboard and OCR that read the Windows build's windows under
+# Wine, and the locales the tests use.
 test_packages="
     git ccache clang libclang-rt-14-dev clang-format libbenchmark-dev libxdamage-dev
     pulseaudio pulseaudio-utils
     xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3 locales
     weston xwayland qt6-wayland
     appstream desktop-file-utils python3-pyatspi at-spi2-core dbus dbus-x11
-    g++-mingw-w64-x86-64-posix wine wine64
+    xclip tesseract-ocr tesseract-ocr-rus tesseract-ocr-deu
+"
+# The Windows build: the cross compiler, Debian's Qt source package and what
+# unpacks and builds it (Qt's host tools come from the run group), Wine to
+# run the result, and the free fonts that stand in for Windows' own.
+windows_packages="
+    cmake ninja-build qt6-base-dev-tools
+    g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+    dpkg-dev perl xz-utils
+    fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 "
 # Locales whose number and date formats the tests check.
 test_locales="en_US.UTF-8 ru_RU.UTF-8 de_DE.UTF-8"
@@ -32,12 +43,16 @@ run)
     packages=$run_packages
     locales=""
     ;;
+windows)
+    packages=$windows_packages
+    locales=""
+    ;;
 test)
-    packages="$run_packages $test_packages"
+    packages="$run_packages $test_packages $windows_packages"
     locales=$test_locales
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|windows|test" >&2
     exit 2
     ;;
 esac
@@ -69,4 +84,20 @@ if [ -n "$generate" ]; then
         $as_root sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
     done
     $as_root locale-gen
+fi
+
+# Qt for Windows is built from Debian's own source package of the Qt we
+# build against, which needs a source entry beside each Debian entry (with
+# the same options, so that apt sees no conflicting values).
+if [ "$1" != run ] && ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:'; then
+    parts=/etc/apt/sources.list.d
+    for f in "$parts"/*.sources; do
+        case "$f" in */quillmere-sources.sources | *"*"*) continue ;; esac
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /\nURIs:[^\n]*debian/ && /(^|\n)Types: deb\n/ { sub(/Types: deb\n/, "Types: deb-src\n"); print }' "$f"
+    done | $as_root tee "$parts/quillmere-sources.sources" >/dev/null
+    cat /etc/apt/sources.list "$parts"/*.list 2>/dev/null |
+        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' |
+        $as_root tee "$parts/quillmere-sources.list" >/dev/null
+    $as_root apt-get update -q
 fi
