@@ -22,6 +22,6 @@ cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 
-scripts/test-win32.sh
+scripts/test-windows.sh
 
 scripts/fuzz.sh 30

@@ -1,8 +1,11 @@
 #!/bin/sh
-# Cross-compiles the Windows backend of the platform layer with mingw-w64
-# and runs its tests under Wine, in a fresh Wine prefix of its own.
+# Builds Quillmere for Windows (scripts/build-windows.sh) and tests it under
+# Wine in a fresh Wine prefix of its own: the platform layer's tests, and the
+# whole program driven from outside on Xvfb.
 set -eu
 cd "$(dirname "$0")/.."
+
+scripts/build-windows.sh
 
 prefix=$(mktemp -d /tmp/quillmere-wine-XXXXXX)
 export WINEPREFIX="$prefix/wine" WINEDEBUG=-all WINEARCH=win64
@@ -18,6 +21,4 @@ mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i
 
-cmake --preset win32-cross
-cmake --build --preset win32-cross
-ctest --preset win32-cross
+QUILLMERE_QT_WINDOWS=$(cat build/windows/.qt-prefix) ctest --preset windows

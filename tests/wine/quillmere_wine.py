@@ -1,0 +1,490 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Windows build under Wine, on Xvfb with openbox.
+
+Packs the Windows zip with CPack, unpacks it into a folder whose path holds
+blanks and Cyrillic letters, and drives Quillmere.exe from outside as a user
+would: through the window manager, the keyboard and the mouse, the clipboard
+(a message box copies its text with Ctrl+C), the processes it starts, and
+prog.ini beside the executable. What only the screen shows is read back with
+OCR (tesseract). Screenshots of each window go to the artefact folder.
+
+The Wine prefix is made for these tests alone, with the display set from
+the start (Wine keeps the display driver that its desktop started with), and
+set up as a Windows with its usual fonts: Wine's font replacements map the
+families Windows has to metric-compatible free fonts.
+
+Usage: quillmere_wine.py CPACK_CONFIG ARTIFACT_FOLDER STAND_IN_CALC [TEST ...]
+"""
+
+import datetime
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import quillmere_e2e as e2e  # noqa: E402
+from quillmere_e2e import pixel, read_ini, wait_for  # noqa: E402
+
+CPACK_CONFIG = None
+ARTIFACTS = None
+STAND_IN_CALC = None
+SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
+
+WORK = None  # the tests' own folder: Wine prefix, unpacked program, browser log
+APP = None  # the unpacked program's folder
+ENV = None  # environment of every Wine process
+BROWSER_LOG = None
+
+# Families a Windows installation has, each to a free font with the same
+# metrics (or the nearest free face where none has them).
+FONT_REPLACEMENTS = {
+    "Arial": "Liberation Sans",
+    "Microsoft Sans Serif": "Liberation Sans",
+    "Segoe UI": "Liberation Sans",
+    "Times New Roman": "Liberation Serif",
+    "Courier New": "Liberation Mono",
+    "Palatino Linotype": "P052",
+    "Book Antiqua": "P052",
+}
+
+
+def x(*args, check=True):
+    return e2e.x(*args, check=check)
+
+
+def windows(title="Quillmere"):
+    return e2e.windows(title)
+
+
+def wine(*args, check=True, extra_env=None):
+    """Runs a Wine program to its end and gives what it printed. The output
+    goes through a file: the services Wine starts on the way inherit a pipe
+    and would hold it open."""
+    with tempfile.TemporaryFile(mode="w+") as out:
+        subprocess.run(["wine", *args], env=dict(ENV, **(extra_env or {})), check=check, stdout=out,
+                       stderr=subprocess.DEVNULL, timeout=120)
+        out.seek(0)
+        return out.read()
+
+
+def registry_import(text):
+    path = os.path.join(WORK, "settings.reg")
+    with open(path, "w", encoding="utf-16") as f:
+        f.write("Windows Registry Editor Version 5.00\r\n\r\n" + text.replace("\n", "\r\n"))
+    wine("regedit", "/S", path)
+    os.remove(path)
+
+
+def reg_string(key, name):
+    out = wine("reg", "query", key, "/v", name)
+    m = re.search(r"\s%s\s+REG_\w+\s+(.*)" % re.escape(name), out)
+    return m.group(1).strip() if m else None
+
+
+def ocr(image, lang="eng"):
+    """The text tesseract reads in a screenshot, blown up and made black and
+    white for its sake (small anti-aliased text is read far better so)."""
+    big = image[:-4] + "-ocr.png"
+    subprocess.run(["convert", image, "-resize", "300%", "-threshold", "55%", big], check=True)
+    out = subprocess.run(["tesseract", big, "-", "-l", lang, "--psm", "6"], capture_output=True, text=True,
+                         check=True).stdout
+    os.remove(big)
+    return out
+
+
+def darkest(image, left, top, width, height):
+    """The darkest grey level (0 to 255) in a rectangle of a screenshot."""
+    out = subprocess.run(["convert", image, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "-colorspace",
+                          "Gray", "-format", "%[fx:int(255*minima)]", "info:"], capture_output=True, text=True,
+                         check=True).stdout
+    return int(out)
+
+
+def selection_centre(image):
+    """Where the selection colour (a saturated blue) lies in a screenshot:
+    the centre of its pixels, and the image's width and height."""
+    out = subprocess.run(["convert", image, "txt:-"], capture_output=True, text=True, check=True).stdout
+    points = []
+    for m in re.finditer(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", out, re.M):
+        px, py, r, _, b = (int(v) for v in m.groups())
+        if b > 180 and b - r > 80:
+            points.append((px, py))
+    size = re.match(r"# ImageMagick pixel enumeration: (\d+),(\d+)", out)
+    if not points:
+        return None
+    return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points),
+            int(size.group(1)), int(size.group(2)))
+
+
+def read_as(expected, text):
+    """Whether OCR read `expected` somewhere in `text`, allowing one wrong
+    character (a 5 read as 6, say) but nothing missing or added."""
+    n = len(expected)
+    return any(sum(a != b for a, b in zip(expected, text[i:i + n])) <= 1 for i in range(len(text) - n + 1))
+
+
+def squeeze(text):
+    return re.sub(r"\s+", "", text)
+
+
+def processes(name):
+    """Pids of the Wine processes started from a program of that file name."""
+    pids = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                argv = f.read().split(b"\0")
+        except OSError:
+            continue
+        if argv and argv[0].decode(errors="replace").lower().endswith("\\" + name):
+            pids.append(int(pid))
+    return pids
+
+
+class Program:
+    """One run of Quillmere.exe from the unpacked folder."""
+
+    def __init__(self, extra_env=None):
+        env = dict(ENV, **(extra_env or {}))
+        self.proc = subprocess.Popen(["wine", os.path.join(APP, "Quillmere.exe")], cwd=WORK, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: windows() and windows()[0], timeout=60, what="the main window")
+
+    def close(self):
+        x("wmctrl", "-i", "-c", self.window)
+
+    def wait_exit(self, timeout=30):
+        return self.proc.wait(timeout=timeout)
+
+    def shot(self, name, window=None):
+        path = os.path.join(ARTIFACTS, name)
+        x("import", "-window", window or self.window, path)
+        return path
+
+    def activate(self):
+        x("xdotool", "windowactivate", "--sync", self.window)
+        time.sleep(0.3)
+
+    def keys(self, *keys):
+        x("xdotool", "key", "--delay", "150", *keys)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Windows(unittest.TestCase):
+    def setUp(self):
+        self.ini = os.path.join(APP, "prog.ini")
+        if os.path.isdir(self.ini):
+            os.rmdir(self.ini)
+        elif os.path.exists(self.ini):
+            os.remove(self.ini)
+        self.programs = []
+
+    def tearDown(self):
+        for p in self.programs:
+            p.kill()
+        wait_for(lambda: not windows(), timeout=30, what="every window of the program to go")
+
+    def start(self, extra_env=None):
+        p = Program(extra_env)
+        self.programs.append(p)
+        return p
+
+    def close_and_read(self, p):
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        return read_ini(self.ini)
+
+    def test_first_and_second_run(self):
+        p = self.start()
+        time.sleep(1.5)
+        p.shot("wine-main-window.png")
+        first = self.close_and_read(p)
+        with open(self.ini, "rb") as f:
+            raw = f.read()
+        self.assertEqual(raw.count(b"\n"), raw.count(b"\r\n"))  # Windows line ends, every one
+        self.assertEqual(list(first), ["START", "Quillmere"])
+        self.assertEqual([k for k, _ in first["START"]], ["CountStart", "LastDate", "LastTime"])
+        self.assertEqual(first["START"][0], ("CountStart", "1"))
+        self.assertEqual(first["Quillmere"], [("Top", "134"), ("Left", "153"), ("Width", "506"), ("Height", "319")])
+
+        second = self.close_and_read(self.start())
+        self.assertEqual(second["START"][0], ("CountStart", "2"))
+        self.assertEqual(second["Quillmere"], first["Quillmere"])
+
+    def test_moved_and_resized_window_reopens_there(self):
+        p = self.start()
+        time.sleep(SETTLE)
+        x("wmctrl", "-i", "-r", p.window, "-e", "0,300,200,600,400")
+        wait_for(lambda: e2e.frame_geometry(p.window)[2] > 600, what="the resize")
+        time.sleep(0.5)
+        moved = e2e.frame_geometry(p.window)
+        stored = dict(self.close_and_read(p)["Quillmere"])
+        self.assertLess(abs(int(stored["Left"]) - 300) + abs(int(stored["Top"]) - 200), 50, stored)
+        self.assertLess(abs(int(stored["Width"]) - 600) + abs(int(stored["Height"]) - 400), 50, stored)
+
+        p = self.start()
+        time.sleep(SETTLE)
+        self.assertEqual(e2e.frame_geometry(p.window), moved)
+        self.assertEqual(dict(self.close_and_read(p)["Quillmere"]), stored)
+
+    def test_write_failure_shows_the_path_and_goes_on(self):
+        p = self.start()
+        os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails
+        p.close()
+        box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
+        time.sleep(0.5)
+        p.shot("wine-write-failure.png", box)
+        self.assertIsNone(p.proc.poll())
+        x("xdotool", "windowactivate", "--sync", box)
+        time.sleep(0.3)
+        p.keys("ctrl+c")  # a message box copies its title and text
+        copied = wait_for(lambda: x("xclip", "-o", "-selection", "clipboard", check=False), what="the copied text")
+        folder = "Z:" + APP.replace("/", "\\")
+        self.assertIn("Unable to write to %s\\prog.ini" % folder, copied)
+        p.keys("Return")
+        wait_for(lambda: box not in windows(), what="the box to close")
+        os.rmdir(self.ini)
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def main_menu(self, p, *keys):
+        """Opens the main menu from the keyboard and presses keys in it."""
+        p.activate()
+        p.keys("F10", "Down", *keys)
+
+    def test_information_window_shows_the_system(self):
+        p = self.start()
+        time.sleep(1.5)  # the values are refreshed once a second from start-up
+        self.main_menu(p, "Up", "Return")  # its last item: the information window
+        info = wait_for(lambda: windows("Information"), what="the information window")[0]
+        time.sleep(1.5)
+        text = squeeze(ocr(p.shot("wine-information-window.png", info)))
+        nt = r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion"
+        for name in ("ProductName", "CurrentVersion", "CurrentBuildNumber"):
+            value = reg_string(nt, name)
+            self.assertTrue(value, name)
+            self.assertTrue(read_as(squeeze(value), text), (name, value, text))
+        # Drive C is the prefix's folder; its size in kilobytes.
+        total = shutil.disk_usage(os.path.join(ENV["WINEPREFIX"], "drive_c")).total
+        self.assertTrue(read_as("%dKB" % (total // 1024), text), (total, text))
+        # Physical memory in kilobytes, with the user's digit grouping: the
+        # machine's in whole 4 KB pages.
+        with open("/proc/meminfo") as f:
+            memory = int(re.search(r"MemTotal:\s+(\d+)", f.read()).group(1)) // 4 * 4
+        self.assertTrue(read_as("{:,}KB".format(memory), text), (memory, text))
+        x("wmctrl", "-i", "-c", info)
+        wait_for(lambda: not windows("Information"), what="the information window to close")
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def test_about_calendar_language_and_colour(self):
+        p = self.start()
+        p.activate()
+        p.keys("F10", "Right", "Return")  # "О программе и её разработчике"
+        about = wait_for(lambda: windows("About"), what="the About window")[0]
+        time.sleep(0.5)
+        text = ocr(p.shot("wine-about-window.png", about), "eng+rus")
+        self.assertIn("Quillmere", text)
+        product = reg_string(r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion", "ProductName")
+        self.assertTrue(read_as(squeeze(product), squeeze(text)), (product, text))
+        x("xdotool", "key", "Return")  # OK is the default button
+        wait_for(lambda: not windows("About"), what="the About window to close")
+
+        self.main_menu(p, "Down", "Return")  # "Календарь"
+        calendar = wait_for(lambda: windows("Time"), what="the calendar window")[0]
+        time.sleep(0.5)
+        shot = p.shot("wine-calendar-window.png", calendar)
+        # This month, weeks from Sunday (the English locale's first day):
+        # today's cell is selected, in the column of its weekday and the row
+        # that the month's first weekday puts it in; the first row is the
+        # days' names.
+        today = datetime.date.today()
+        first_column = (today.replace(day=1).weekday() + 1) % 7
+        column, row = (today.weekday() + 1) % 7, 1 + (first_column + today.day - 1) // 7
+        cx, cy, width, height = selection_centre(shot)
+        self.assertEqual((int(cx * 7 // width), int(cy * 7 // height)), (column, row))
+        self.assertIn("Sun", ocr(shot).split("\n")[0])
+        x("wmctrl", "-i", "-c", calendar)
+        wait_for(lambda: not windows("Time"), what="the calendar to close")
+
+        self.main_menu(p, "Return")  # the language window
+        select = wait_for(lambda: windows("Select"), what="the language window")[0]
+        time.sleep(0.5)
+        x("xdotool", "mousemove", "--window", select, "190", "99", "click", "1")  # SP3: German
+        time.sleep(0.5)
+        p.shot("wine-language-window-german.png", select)
+        x("wmctrl", "-i", "-c", select)
+        wait_for(lambda: not windows("Select"), what="the language window to close")
+
+        self.main_menu(p, "Down", "Down", "Return")  # the colour chooser
+        chooser = wait_for(lambda: windows("Select Color"), what="the colour chooser")[0]
+        time.sleep(0.5)
+        p.shot("wine-colour-chooser.png", chooser)
+        x("xdotool", "key", "alt+h", "ctrl+a")
+        x("xdotool", "type", "#ff0000")
+        x("xdotool", "key", "Return")
+        wait_for(lambda: chooser not in windows("Select Color"), what="the chooser to close")
+        time.sleep(0.5)
+        shot = p.shot("wine-main-window-german-red.png")
+        self.assertEqual(pixel(shot, 480, 235), (255, 0, 0))  # the free client area
+        self.assertIn("Hauptmen", ocr(shot, "deu+eng"))  # the first title, in German
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def test_launch_buttons_start_the_system_tools(self):
+        p = self.start()
+        time.sleep(1.0)
+        menu_height = self.client_top(p)
+        buttons = (("Explorer", 40, "explorer.exe"), ("Calculator", 72, "calc.exe"), ("cmd", 104, "cmd.exe"),
+                   ("SReestr", 136, "regedit.exe"), ("Notepad", 168, "notepad.exe"))
+        for name, top, program in buttons:
+            before = set(processes(program))
+            x("xdotool", "mousemove", "--window", p.window, "120", str(menu_height + top + 12), "click", "1")
+            started = wait_for(lambda: set(processes(program)) - before, timeout=30, what=name + " to start")
+            for pid in started:
+                os.kill(pid, 9)
+        self.assertIsNone(p.proc.poll())
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def client_top(self, p):
+        """Where the client area starts below the menu bar: the first row of
+        the window whose colour is the client's at the launch buttons' left."""
+        shot = p.shot("wine-launch-buttons.png")
+        background = pixel(shot, 480, 235)
+        for y in range(0, 80):
+            if pixel(shot, 4, y) == background and pixel(shot, 4, y + 8) == background and \
+                    pixel(shot, 8, y + 40) != background:
+                return y
+        raise AssertionError("no client area found")
+
+    def test_web_link_goes_through_the_shell(self):
+        open(BROWSER_LOG, "w").close()
+        p = self.start()
+        p.activate()
+        p.keys("F10", "Right", "Right", "Return")  # "Сайт разработчика"
+        def logged():
+            with open(BROWSER_LOG) as f:
+                return f.read().strip()
+
+        opened = wait_for(logged, timeout=30, what="the browser")
+        self.assertEqual(opened, "http://dunvarrow.example.com/")
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def test_without_a_cd_drive_the_player_bar_is_disabled(self):
+        p = self.start()
+        time.sleep(1.5)
+        top = self.client_top(p)
+        shot = p.shot("wine-player-bar.png")
+        # Eight buttons of 28 pixels from x = 8, y = 200: an enabled glyph is
+        # black, a disabled one grey (the buttons' own dark edges are left out).
+        glyphs = [darkest(shot, 8 + 28 * i + 7, top + 204, 14, 12) for i in range(8)]
+        for level in glyphs:
+            self.assertTrue(60 <= level <= 200, glyphs)
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def regional_settings(self, locale):
+        """Gives the prefix the regional settings of a Unix locale. Wine takes
+        a process's locale from its environment and its formats from the
+        registry, which the first program run under a new locale brings up
+        to date; that run itself (seen with Wine 8) still shows the old
+        formats. So: one program to change the registry, and one run of
+        Quillmere, closed at once, to settle."""
+        settings = {"LANG": locale, "LC_ALL": locale}
+        out = wine("reg", "query", r"HKCU\Control Panel\International", "/v", "LocaleName", extra_env=settings)
+        self.assertIn(locale.split(".")[0].replace("_", "-"), out)
+        p = Program(settings)
+        time.sleep(1.0)
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        return settings
+
+    def test_russian_regional_settings_give_russian_formats(self):
+        russian = self.regional_settings("ru_RU.UTF-8")
+        self.addCleanup(self.regional_settings, ENV["LANG"])
+        p = self.start(russian)
+        time.sleep(1.5)
+        shot = p.shot("wine-main-window-russian.png")
+        # The status bar's date and time panels, at the window's bottom left.
+        panels = os.path.join(ARTIFACTS, "wine-status-bar-russian.png")
+        subprocess.run(["convert", shot, "-gravity", "SouthWest", "-crop", "210x20+0+0", "+repage", panels],
+                       check=True)
+        text = squeeze(ocr(panels))
+        # Day, month and year with dots, then the 24-hour clock: no AM or PM.
+        self.assertRegex(text, r"^\d\d\.\d\d\.\d{4}\d\d:\d\d:\d\d$")
+        self.assertTrue(read_as(datetime.date.today().strftime("%d.%m.%Y"), text), text)
+        self.close_and_read(p)
+
+
+def set_up_wine():
+    global ENV, BROWSER_LOG
+    ENV = dict(os.environ, DISPLAY=e2e.DISPLAY, WINEPREFIX=os.path.join(WORK, "wine"), WINEDEBUG="-all",
+               WINEARCH="win64", WINEDLLOVERRIDES="mscoree,mshtml=", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
+    for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR"):
+        ENV.pop(name, None)
+    # The shell's opener hands web addresses to the first of these it finds.
+    bin_folder = os.path.join(WORK, "bin")
+    os.mkdir(bin_folder)
+    BROWSER_LOG = os.path.join(WORK, "browser.log")
+    with open(os.path.join(bin_folder, "quillmere-test-browser"), "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >"%s"\n' % BROWSER_LOG)
+    os.chmod(os.path.join(bin_folder, "quillmere-test-browser"), 0o755)
+    ENV["PATH"] = bin_folder + os.pathsep + ENV["PATH"]
+
+    os.makedirs(ENV["WINEPREFIX"])
+    subprocess.run(["wineserver", "-p"], env=ENV, check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineboot", "-i"], env=ENV, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=300)
+    registry_import("[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"
+                    + "".join('"%s"="%s"\n' % kv for kv in FONT_REPLACEMENTS.items())
+                    + "\n[HKEY_CURRENT_USER\\Software\\Wine\\WineBrowser]\n"
+                    + '"Browsers"="quillmere-test-browser"\n')
+    # Wine has no calculator of its own; a Windows has calc.exe in its system folder.
+    system32 = os.path.join(ENV["WINEPREFIX"], "drive_c", "windows", "system32")
+    if not os.path.exists(os.path.join(system32, "calc.exe")):
+        shutil.copy(STAND_IN_CALC, os.path.join(system32, "calc.exe"))
+
+
+def unpack():
+    """The zip, packed now and unpacked under a path with blanks and Cyrillic."""
+    global APP
+    packed = os.path.join(WORK, "packed")
+    subprocess.run(["cpack", "-G", "ZIP", "-B", packed, "--config", CPACK_CONFIG], check=True, capture_output=True)
+    archive = [f for f in os.listdir(packed) if f.endswith(".zip")][0]
+    target = os.path.join(WORK, "Мои программы")
+    with zipfile.ZipFile(os.path.join(packed, archive)) as z:
+        z.extractall(target)
+    APP = os.path.join(target, "Quillmere 3.0 для Windows")
+    os.rename(os.path.join(target, archive[:-4]), APP)
+    shutil.rmtree(packed)
+
+
+def main():
+    global CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, WORK
+    CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC = (os.path.abspath(a) for a in sys.argv[1:4])
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    WORK = tempfile.mkdtemp(prefix="quillmere-wine-e2e-")
+    xvfb, wm = e2e.start_display()
+    try:
+        set_up_wine()
+        unpack()
+        result = unittest.main(argv=[sys.argv[0], "-v", *sys.argv[4:]], exit=False).result
+        return 0 if result.wasSuccessful() else 1
+    finally:
+        subprocess.run(["wineserver", "-k"], env=ENV or os.environ, capture_output=True)
+        wm.terminate()
+        xvfb.terminate()
+        wm.wait()
+        xvfb.wait()
+        shutil.rmtree(WORK, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
