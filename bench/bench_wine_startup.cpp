@@ -1,4 +1,6 @@
-// Whole-process start-up of the Windows build under Wine on Xvfb: Quillmere's
+// Whole-process start-up of the Windows build under Wine on Xvfb with a
+// window manager (without one, Wine waits two seconds for every window it
+// hides to be withdrawn): Quillmere's
 // start-up routine against the minimal Qt Widgets program, both built for
 // Windows in the same tree, each started, shown, closed and waited for in
 // turns. Both run from the unpacked Windows zip (its Qt and runtime
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,14 +113,28 @@ int main(int argc, char **argv)
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
 
+    const pid_t windowManager = fork();
+    if (windowManager == 0) {
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100 && !run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window"); ++i)
+        usleep(100000);
+
     const std::string unpack = "mkdir -p " + quoted(g_folder) + " && cd " + quoted(g_folder) + " && cmake -E tar xf "
         + quoted(zip) + " && mv */* . && cp " + quoted(build / "minimal_probe.exe") + " "
         + quoted(build / "quillmere_probe.exe") + " .";
     const bool ready = !zip.empty() && !xvfb.display().empty() && run(unpack)
         && run("mkdir -p \"$WINEPREFIX\" && wineserver -p </dev/null >/dev/null 2>&1 && wineboot -i");
+    const auto cleanUp = [&] {
+        run("wineserver -k");
+        kill(windowManager, SIGTERM);
+        waitpid(windowManager, nullptr, 0);
+        run("rm -rf " + quoted(work));
+    };
     if (!ready) {
         std::fprintf(stderr, "no zip and probes in %s, or no Xvfb or Wine\n", build.c_str());
-        run("rm -rf " + quoted(work));
+        cleanUp();
         return 1;
     }
     // Once each before measuring: Wine's first start of a program loads and
@@ -134,8 +151,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    run("wineserver -k");
-    run("rm -rf " + quoted(work));
+    cleanUp();
     if (g_seconds[0].empty() || g_seconds[1].empty())
         return 1;
     const double ratio = median(g_seconds[1]) / median(g_seconds[0]);

@@ -30,7 +30,7 @@ test_packages="
 # unpacks and builds it (Qt's host tools come from the run group), Wine to
 # run the result, and the free fonts that stand in for Windows' own.
 windows_packages="
-    cmake ninja-build qt6-base-dev-tools
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
     dpkg-dev perl xz-utils
     fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
