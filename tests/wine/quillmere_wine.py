@@ -50,7 +50,6 @@ FONT_REPLACEMENTS = {
     "Times New Roman": "Liberation Serif",
     "Courier New": "Liberation Mono",
     "Palatino Linotype": "P052",
-    "Book Antiqua": "P052",
 }
 
 
@@ -220,6 +219,29 @@ class Windows(unittest.TestCase):
         second = self.close_and_read(self.start())
         self.assertEqual(second["START"][0], ("CountStart", "2"))
         self.assertEqual(second["Quillmere"], first["Quillmere"])
+
+    def test_a_missing_designed_font_is_drawn_in_its_stand_in(self):
+        # The clock's "Book Antiqua" comes with Office, not with Windows: the
+        # program draws it in Palatino Linotype (here URW's P052). Drawn so,
+        # the clock looks exactly as where Book Antiqua itself is P052.
+        def clock():
+            p = self.start()
+            time.sleep(1.0)
+            top = self.client_top(p)
+            shot = p.shot("wine-clock-font.png")
+            crop = os.path.join(WORK, "clock-%d.png" % len(self.programs))
+            subprocess.run(["convert", shot, "-crop", "250x60+250+%d" % top, "+repage", crop], check=True)
+            self.close_and_read(p)
+            return crop
+
+        stand_in = clock()
+        registry_import('[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Book Antiqua"="P052"\n')
+        try:
+            designed = clock()
+        finally:
+            registry_import('[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Book Antiqua"=-\n')
+        out = subprocess.run(["compare", "-metric", "AE", stand_in, designed, "null:"], capture_output=True, text=True)
+        self.assertEqual(out.stderr.split()[0], "0")
 
     def test_moved_and_resized_window_reopens_there(self):
         p = self.start()
