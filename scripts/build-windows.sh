@@ -30,7 +30,7 @@ qt_prefix=$cache/qt-windows-$(echo "$qt_version" | tr -c 'A-Za-z0-9.+~\n' _)-$ke
 
 # The stamp is written last: a build cut short is started again.
 if [ ! -f "$qt_prefix/.complete" ]; then
-    echo "Building Qt $qt_version for Windows into $qt_prefix (once; about 20 minutes on 2 cores)"
+    echo "Building Qt $qt_version for Windows into $qt_prefix (once; about half an hour on 2 cores)"
     rm -rf "$qt_prefix"
     mkdir -p "$cache"
     work=$(mktemp -d "$cache/qt-build-XXXXXX")
