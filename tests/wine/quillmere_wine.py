@@ -29,7 +29,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import quillmere_e2e as e2e  # noqa: E402
-from quillmere_e2e import pixel, read_ini, wait_for  # noqa: E402
+from quillmere_e2e import pixel, read_ini, wait_for, windows, x  # noqa: E402
 
 CPACK_CONFIG = None
 ARTIFACTS = None
@@ -51,14 +51,6 @@ FONT_REPLACEMENTS = {
     "Courier New": "Liberation Mono",
     "Palatino Linotype": "P052",
 }
-
-
-def x(*args, check=True):
-    return e2e.x(*args, check=check)
-
-
-def windows(title="Quillmere"):
-    return e2e.windows(title)
 
 
 def wine(*args, check=True, extra_env=None):
@@ -105,20 +97,25 @@ def darkest(image, left, top, width, height):
     return int(out)
 
 
+def pixels(image):
+    """Every pixel of a screenshot, read at once: rows of (r, g, b)."""
+    out = subprocess.run(["convert", image, "txt:-"], capture_output=True, text=True, check=True).stdout
+    width, height = (int(v) for v in re.match(r"# ImageMagick pixel enumeration: (\d+),(\d+)", out).groups())
+    rows = [[None] * width for _ in range(height)]
+    for m in re.finditer(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", out, re.M):
+        px, py, r, g, b = (int(v) for v in m.groups())
+        rows[py][px] = (r, g, b)
+    return rows
+
+
 def selection_centre(image):
     """Where the selection colour (a saturated blue) lies in a screenshot:
     the centre of its pixels, and the image's width and height."""
-    out = subprocess.run(["convert", image, "txt:-"], capture_output=True, text=True, check=True).stdout
-    points = []
-    for m in re.finditer(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", out, re.M):
-        px, py, r, _, b = (int(v) for v in m.groups())
-        if b > 180 and b - r > 80:
-            points.append((px, py))
-    size = re.match(r"# ImageMagick pixel enumeration: (\d+),(\d+)", out)
-    if not points:
-        return None
-    return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points),
-            int(size.group(1)), int(size.group(2)))
+    rows = pixels(image)
+    points = [(px, py) for py, row in enumerate(rows) for px, (r, _, b) in enumerate(row) if b > 180 and b - r > 80]
+    assert points, "no selection in " + image
+    return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points), len(rows[0]),
+            len(rows))
 
 
 def read_as(expected, text):
@@ -227,8 +224,8 @@ class Windows(unittest.TestCase):
         def clock():
             p = self.start()
             time.sleep(1.0)
-            top = self.client_top(p)
             shot = p.shot("wine-clock-font.png")
+            top = self.client_top(shot)
             crop = os.path.join(WORK, "clock-%d.png" % len(self.programs))
             subprocess.run(["convert", shot, "-crop", "250x60+250+%d" % top, "+repage", crop], check=True)
             self.close_and_read(p)
@@ -363,7 +360,7 @@ class Windows(unittest.TestCase):
     def test_launch_buttons_start_the_system_tools(self):
         p = self.start()
         time.sleep(1.0)
-        menu_height = self.client_top(p)
+        menu_height = self.client_top(p.shot("wine-launch-buttons.png"))
         buttons = (("Explorer", 40, "explorer.exe"), ("Calculator", 72, "calc.exe"), ("cmd", 104, "cmd.exe"),
                    ("SReestr", 136, "regedit.exe"), ("Notepad", 168, "notepad.exe"))
         for name, top, program in buttons:
@@ -375,14 +372,15 @@ class Windows(unittest.TestCase):
         self.assertIsNone(p.proc.poll())
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
-    def client_top(self, p):
-        """Where the client area starts below the menu bar: the first row of
-        the window whose colour is the client's at the launch buttons' left."""
-        shot = p.shot("wine-launch-buttons.png")
-        background = pixel(shot, 480, 235)
+    @staticmethod
+    def client_top(shot):
+        """Where the client area starts below the menu bar in a screenshot of
+        the main window: the first row whose colour is the client's at the
+        launch buttons' left, with a button below it."""
+        rows = pixels(shot)
+        background = rows[235][480]
         for y in range(0, 80):
-            if pixel(shot, 4, y) == background and pixel(shot, 4, y + 8) == background and \
-                    pixel(shot, 8, y + 40) != background:
+            if rows[y][4] == background and rows[y + 8][4] == background and rows[y + 40][8] != background:
                 return y
         raise AssertionError("no client area found")
 
@@ -391,6 +389,7 @@ class Windows(unittest.TestCase):
         p = self.start()
         p.activate()
         p.keys("F10", "Right", "Right", "Return")  # "Сайт разработчика"
+
         def logged():
             with open(BROWSER_LOG) as f:
                 return f.read().strip()
@@ -402,8 +401,8 @@ class Windows(unittest.TestCase):
     def test_without_a_cd_drive_the_player_bar_is_disabled(self):
         p = self.start()
         time.sleep(1.5)
-        top = self.client_top(p)
         shot = p.shot("wine-player-bar.png")
+        top = self.client_top(shot)
         # Eight buttons of 28 pixels from x = 8, y = 200: an enabled glyph is
         # black, a disabled one grey (the buttons' own dark edges are left out).
         glyphs = [darkest(shot, 8 + 28 * i + 7, top + 204, 14, 12) for i in range(8)]
