@@ -8,11 +8,11 @@
 // Exits non-zero when the reads take more than 3 times the plain read and
 // scan, or their process needs more than the file's size plus 10%. Also
 // reports how long closing takes on that file (no budget).
+#include "Median.h"
 #include "platform/IniFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +33,6 @@ struct Result {
     std::vector<double> reads;
     std::vector<double> baseline;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::string makeFile(long megabytes)
 {

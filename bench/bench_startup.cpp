@@ -2,11 +2,11 @@
 // both built in this tree, each started, shown, closed and waited for, on
 // the offscreen platform and on Xvfb. Reports the median wall time and peak
 // memory of each, and Quillmere's ratios to the baseline.
+#include "Median.h"
 #include "XvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +27,6 @@ struct Samples {
     std::vector<double> peakKb;
 };
 std::map<std::string, Samples> g_samples;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Runs one probe to its end; gives false when it failed.
 bool runProbe(const std::string &probe, const std::string &platform, double &seconds, long &peakKb)

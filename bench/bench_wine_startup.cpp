@@ -8,11 +8,11 @@
 // so that what is measured is the programs and not Wine's own start.
 //
 // Usage: bench_wine_startup WINDOWS_BUILD_FOLDER [benchmark flags]
+#include "Median.h"
 #include "XvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -29,12 +29,6 @@ namespace {
 
 fs::path g_folder; // the unpacked zip with both probes in it
 std::vector<double> g_seconds[2];
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool run(const std::string &command)
 {

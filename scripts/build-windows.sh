@@ -5,6 +5,7 @@
 #      (once: a later run with the same package and configure line reuses it);
 #   2. the program, against that Qt;
 #   3. build/windows/Quillmere-<version>-windows-x86_64.zip (CPack).
+# With the argument "qt", only the first step.
 # The cache lives in $QUILLMERE_CACHE, else $XDG_CACHE_HOME/quillmere, else
 # ~/.cache/quillmere.
 set -eu
@@ -68,4 +69,4 @@ cmake --preset windows $fresh
 echo "$qt_prefix" >build/windows/.qt-prefix
 cmake --build --preset windows
 (cd build/windows && cpack -G ZIP)
-echo "Windows zip: $source_dir/build/windows/Quillmere-$(sed -n 's/^project(Quillmere VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-windows-x86_64.zip"
+echo "Windows zip: $(ls "$source_dir"/build/windows/Quillmere-*-windows-x86_64.zip)"
