@@ -1,11 +1,14 @@
 #!/bin/sh
 # Builds Quillmere for Windows on Debian and packs the portable zip:
 #   1. Qt for Windows, cross-built with mingw-w64 from Debian's own source
-#      package of the Qt this machine has, into a cache outside the tree
-#      (once: a later run with the same package and configure line reuses it);
+#      package of the Qt this machine has, with Debian's patch series
+#      applied, into a cache outside the tree (once: a later run with the
+#      same package, patches and configure line reuses it); its output goes
+#      to a log in the cache, the terminal shows a progress line a minute;
 #   2. the program, against that Qt;
 #   3. build/windows/Quillmere-<version>-windows-x86_64.zip (CPack).
-# With the argument "qt", only the first step.
+# With the argument "qt", only the first step; with "patches FOLDER", only
+# Qt's patched source unpacked into FOLDER and the applied patches listed.
 # The cache lives in $QUILLMERE_CACHE, else $XDG_CACHE_HOME/quillmere, else
 # ~/.cache/quillmere.
 set -eu
@@ -15,6 +18,7 @@ source_dir=$(pwd)
 scripts/install-deps.sh windows
 
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+jobs=$(nproc)
 # Core, Gui and Widgets with the Windows platform plugin; nothing else the
 # program does not use. Debian's source lacks the tablet headers that the
 # Windows plugin includes, and Qt 6.4 does not link the plugin with
@@ -24,10 +28,84 @@ qt_configure="-release -shared -nomake examples -nomake tests -no-opengl -no-dbu
  -no-feature-printsupport -no-feature-concurrent -no-feature-tabletevent
  -no-feature-androiddeployqt -no-feature-direct2d -no-feature-directwrite3
  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre"
+# Debian's patches that are left out of the Windows build, by name. None is:
+# every patch of the series applies and builds for Windows (the Debian-
+# specific ones touch only the ARM yield, pkg-config, which Qt turns off for
+# Windows, the shared zstd, which this build does not use, and build paths).
+# A name added here must say why.
+skipped_patches=""
 toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
-key=$(printf '%s\n%s\n' "$qt_configure" "$(cat "$toolchain")" | sha256sum | cut -c1-12)
+# The Debian version names its patch series exactly; the key adds which of
+# them are applied, so that a change of either builds Qt again.
+key=$(printf '%s\n%s\npatches: series minus [%s]\n' "$qt_configure" "$(cat "$toolchain")" "$skipped_patches" |
+    sha256sum | cut -c1-12)
 cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
 qt_prefix=$cache/qt-windows-$(echo "$qt_version" | tr -c 'A-Za-z0-9.+~\n' _)-$key
+
+# Downloads Debian's qt6-base source of version $qt_version into the current
+# folder and unpacks it into ./source with the patch series applied, one
+# patch at a time, except those in $skipped_patches. Stops at a patch that
+# does not apply, naming it. Lists the applied patches in ./applied.
+unpack_patched_source() {
+    apt-get source -q --download-only "qt6-base=$qt_version" >/dev/null
+    dpkg-source -x --skip-patches qt6-base_*.dsc source >/dev/null
+    : >applied
+    sed -e 's/#.*//' -e '/^[[:space:]]*$/d' source/debian/patches/series | while read -r patch options; do
+        case " $skipped_patches " in *" $patch "*)
+            echo "Left out: $patch"
+            continue
+            ;;
+        esac
+        # shellcheck disable=SC2086
+        if ! patch -d source --batch --forward --silent ${options:--p1} <"source/debian/patches/$patch" >/dev/null; then
+            echo "Debian's patch $patch does not apply to Qt $qt_version: stopping." >&2
+            exit 1
+        fi
+        echo "$patch" >>applied
+    done
+}
+
+# Runs a long, quiet build step with its output in a log: the terminal gets
+# one line a minute (Ninja's step count and the minutes so far) and, if the
+# step fails, the log's last lines and its path.
+run_logged() {
+    log=$1
+    shift
+    started=$(date +%s)
+    next=$((started + 60))
+    status_file=$(mktemp)
+    {
+        status=0
+        "$@" >>"$log" 2>&1 || status=$?
+        echo "$status" >"$status_file"
+    } &
+    while [ ! -s "$status_file" ]; do
+        sleep 2
+        now=$(date +%s)
+        if [ "$now" -ge "$next" ]; then
+            step=$(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1)
+            echo "  ${step:-working} $(((now - started) / 60)) min"
+            next=$((next + 60))
+        fi
+    done
+    wait
+    status=$(cat "$status_file")
+    rm -f "$status_file"
+    if [ "$status" -ne 0 ]; then
+        echo "Failed after $((($(date +%s) - started) / 60)) min; the last lines of $log:" >&2
+        tail -n 30 "$log" >&2
+        return "$status"
+    fi
+}
+
+# "patches FOLDER": only unpack the patched source there and list the patches.
+if [ "${1:-}" = patches ]; then
+    mkdir -p "$2"
+    cd "$2"
+    unpack_patched_source
+    cat applied
+    exit 0
+fi
 
 # The stamp is written last: a build cut short is started again.
 if [ ! -f "$qt_prefix/.complete" ]; then
@@ -35,21 +113,28 @@ if [ ! -f "$qt_prefix/.complete" ]; then
     rm -rf "$qt_prefix"
     mkdir -p "$cache"
     work=$(mktemp -d "$cache/qt-build-XXXXXX")
+    log=$cache/qt-windows-build.log
     trap 'rm -rf "$work"' EXIT
     (
         cd "$work"
-        # Debian's patches are applied on unpacking: the same Qt as the host's.
-        apt-get source -q --download-only "qt6-base=$qt_version"
-        dpkg-source -x --skip-debianization qt6-base_*.dsc source >/dev/null
+        unpack_patched_source
+        echo "Debian's patches applied: $(tr '\n' ' ' <applied)"
         mkdir build
         cd build
+        : >"$log"
+        echo "Configuring (log: $log)"
         # shellcheck disable=SC2086
-        ../source/configure -prefix "$qt_prefix" -xplatform win32-g++ \
+        run_logged "$log" ../source/configure -prefix "$qt_prefix" -xplatform win32-g++ \
             -qt-host-path /usr $qt_configure -- \
             -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-        cmake --build . --parallel 2
-        cmake --install .
+            -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
+        echo "Building on $jobs cores (log: $log)"
+        run_logged "$log" cmake --build . --parallel "$jobs"
+        run_logged "$log" cmake --install .
+        # What the Windows Qt carries, for the tests and for the curious.
+        mkdir -p "$qt_prefix/share/quillmere"
+        cp ../applied "$qt_prefix/share/quillmere/debian-patches-applied"
+        cp ../source/debian/patches/series "$qt_prefix/share/quillmere/debian-patches-series"
     )
     echo "$qt_version" >"$qt_prefix/.complete"
     rm -rf "$work"

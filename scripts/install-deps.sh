@@ -32,7 +32,7 @@ test_packages="
 windows_packages="
     cmake ninja-build qt6-base-dev qt6-base-dev-tools
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
-    dpkg-dev perl xz-utils
+    dpkg-dev patch perl xz-utils
     fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35
 "
 # Locales whose number and date formats the tests check.
