@@ -31,14 +31,15 @@ class SecondTimer::Ticker : public QObject {
 public:
     explicit Ticker(const platform::Clock &clock)
         : m_clock(clock)
+        , m_watch(clock.watchChanges())
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &Ticker::fire);
-        if (m_watch.descriptor() >= 0) {
-            m_changes = std::make_unique<QSocketNotifier>(m_watch.descriptor(), QSocketNotifier::Read);
+        if (m_watch->descriptor() >= 0) {
+            m_changes = std::make_unique<QSocketNotifier>(m_watch->descriptor(), QSocketNotifier::Read);
             connect(m_changes.get(), &QSocketNotifier::activated, this, [this] {
-                if (m_watch.takeChange())
+                if (m_watch->takeChange())
                     aim();
             });
         }
@@ -102,7 +103,7 @@ private:
 
     const platform::Clock &m_clock;
     QTimer m_timer;
-    platform::ClockChangeWatch m_watch;
+    std::unique_ptr<platform::ClockChangeWatch> m_watch;
     std::unique_ptr<QSocketNotifier> m_changes;
     std::vector<SecondTimer *> m_timers;
 };
@@ -150,9 +151,4 @@ bool SecondTimer::event(QEvent *event)
 int SecondTimer::remainingTime() const
 {
     return m_active ? m_ticker->remainingTime() : -1;
-}
-
-void SecondTimer::realign()
-{
-    m_ticker->aim();
 }

@@ -26,7 +26,6 @@ public:
     SecondTimer(const platform::Clock &clock, QObject *parent = nullptr);
     ~SecondTimer() override;
 
-    int interval() const { return 1000; }
     bool isActive() const { return m_active; }
     void start();
     void stop();
@@ -36,10 +35,6 @@ public:
 
     // How long until the shared timer fires; -1 when it is not running.
     int remainingTime() const;
-
-    // Aims the shared timer again from the clock's current reading, as a
-    // change of the system's clock does.
-    void realign();
 
 signals:
     void timeout();

@@ -161,6 +161,7 @@ void TQuillmere::FormCreate()
 {
     const platform::IniFile ini(settingsPath());
     m_countStart = ini.readInteger("START", "CountStart", 0);
+    m_countStartRead = ini.readable();
     ui->Label7->setText(QString::number(countAfter(m_countStart)));
 
     // Label9 and Label10 show the moment this run began; the stored closing
@@ -188,6 +189,16 @@ void TQuillmere::FormCreate()
 void TQuillmere::FormClose()
 {
     platform::IniFile ini(settingsPath());
+    if (!m_countStartRead) {
+        // The file could not be read at start (locked by another program,
+        // not permitted, too large): the count shown was not the stored
+        // one, and storing it would lose the stored one. Count on from
+        // what the file holds now, or fail as a write that cannot be made.
+        if (!ini.readable())
+            throw platform::IniWriteError(ini.path());
+        m_countStart = ini.readInteger("START", "CountStart", 0);
+        m_countStartRead = true;
+    }
     ini.writeInteger("START", "CountStart", countAfter(m_countStart));
     const QRect bounds = m_bounds->outer();
     ini.writeInteger("Quillmere", "Top", bounds.top());

@@ -82,6 +82,7 @@ private:
 
     // Read once at start: the run count and the last closing date and time.
     std::int32_t m_countStart = 0;
+    bool m_countStartRead = true; // false: the file was there but unreadable
     std::string m_lastDate;
     std::string m_lastTime;
 };

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 namespace platform {
+
+class ClockChangeWatch;
 
 // A moment of the system clock in microseconds since 1970. Sixty-four bits of
 // microseconds reach some 292,000 years either way, beyond any date a system
@@ -27,6 +30,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual TimePoint now() const = 0;
+    // A new watch that tells when this clock is set.
+    virtual std::unique_ptr<ClockChangeWatch> watchChanges() const = 0;
 };
 
 // The system's clock, read as seconds and fractions, never as one
@@ -34,6 +39,7 @@ public:
 class SystemClock final : public Clock {
 public:
     TimePoint now() const override;
+    std::unique_ptr<ClockChangeWatch> watchChanges() const override;
 };
 
 } // namespace platform

@@ -9,7 +9,12 @@
 
 namespace platform {
 
-enum class ReadStatus { Ok, Missing, Failed };
+enum class ReadStatus { Ok, Missing, Failed, TooLarge };
+
+// The largest file read or written whole. Far above any settings or system
+// file (prog.ini holds a few hundred bytes), and low enough that holding a
+// file of this size, decoded and edited, costs well under 300 MB.
+constexpr std::uint64_t MaxFileBytes = 16 * 1024 * 1024;
 
 // Which file a path named when it was read, and how it stood: equal
 // identities mean the file has not been replaced or written since.
@@ -25,9 +30,12 @@ struct FileIdentity {
 
 // Reads the whole file into `bytes`; a link is followed. Only a regular file
 // is read: anything else (a FIFO, a device, a socket, a folder) is Failed,
-// found out without waiting on it. A file that reports no size (/proc) is
-// read to its end, up to 16 MiB. Missing means there is no file of that
-// name. `identity`, when given, receives the identity of what was read.
+// found out without waiting on it. A file larger than MaxFileBytes is
+// TooLarge, found out before any of it is read; one that reports no size
+// (/proc) is read to its end, and TooLarge past MaxFileBytes. Missing means
+// there is no file of that name. A file that another program holds open
+// without sharing (Windows) is tried again for up to a second before it is
+// Failed. `identity`, when given, receives the identity of what was read.
 ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdentity *identity = nullptr);
 
 // The identity of the regular file that `path` names now, or an invalid one.
@@ -43,11 +51,20 @@ FileIdentity identify(const std::string &path);
 // writable, the file is overwritten in place, and its old bytes are put back
 // if that fails.
 //
+// The temporary file has a name of the shape only this program makes (see
+// TemporaryName.h) and is created exclusively: no other file is ever
+// written, replaced or removed. Where Linux offers unnamed files, the bytes
+// are written into one and it is named only once they are on the disk, so
+// that a kill while they are written leaves nothing behind.
+//
 // Returns false, with the old file unchanged, when the new contents could
 // not be stored: the path names something other than a regular file (or a
 // link to one), the user may not write the file, the disk is full, a file
-// size limit is reached. A new file gets the user's usual mode; a replaced
-// one keeps its own. `stored`, when given, receives the new file's identity.
+// size limit is reached, the new contents are larger than MaxFileBytes. A
+// new file gets the user's usual mode; a replaced one keeps its own mode
+// and, where the user may set them, its owner and group (Windows: its
+// attributes, such as hidden, and its security). `stored`, when given,
+// receives the new file's identity.
 //
 // On POSIX the rename itself reaches the disk with the folder's next flush
 // (see flushFolderOf): until then a power loss can bring back the contents
@@ -65,8 +82,9 @@ inline bool replaceFileContents(const std::string &path, std::string_view bytes)
 void flushFolderOf(const std::string &path);
 
 // Removes the temporary files that replacements of the file at `path` left
-// behind when they were interrupted (a crash, a kill) over a minute ago; a
-// replacement that is still running elsewhere keeps its own.
+// behind when they were interrupted (a crash, a kill) over a minute ago:
+// regular files whose names have exactly the temporary shape, nothing else.
+// A replacement that is still running elsewhere keeps its own.
 void removeStaleTemporaries(const std::string &path);
 
 // Whether the path names a place from the root (a drive or share on

@@ -15,7 +15,9 @@ constexpr std::string_view NativeLineEnding = "\r\n";
 constexpr std::string_view NativeLineEnding = "\n";
 #endif
 
-constexpr std::string_view Utf16Mark = "\xFF\xFE";
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16LeMark = "\xFF\xFE";
+constexpr std::string_view Utf16BeMark = "\xFE\xFF";
 
 // Cuts a value to the longest length a read gives back, without leaving half
 // of a UTF-8 sequence at its end.
@@ -39,16 +41,20 @@ std::string lowerCase(std::string_view name)
     return out;
 }
 
-// UTF-16 LE (after its mark) to UTF-8. A surrogate without its partner is
-// kept as a three-byte sequence of its own, so that writing the text back
-// gives the same code units; an odd last byte is dropped.
-std::string fromUtf16(std::string_view bytes)
+} // namespace
+
+// UTF-16 (after its mark) to UTF-8. A surrogate without its partner is kept
+// as a three-byte sequence of its own, so that writing the text back gives
+// the same code units; an odd last byte is dropped.
+std::string fromUtf16(std::string_view bytes, bool bigEndian)
 {
     std::string out;
     out.reserve(bytes.size() / 2);
     const std::size_t units = bytes.size() / 2;
-    const auto unit = [&bytes](std::size_t i) -> char32_t {
-        return static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    const std::size_t low = bigEndian ? 1 : 0;
+    const auto unit = [&bytes, low](std::size_t i) -> char32_t {
+        return static_cast<unsigned char>(bytes[2 * i + low])
+            | (static_cast<unsigned char>(bytes[2 * i + 1 - low]) << 8);
     };
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t u = unit(i);
@@ -62,16 +68,18 @@ std::string fromUtf16(std::string_view bytes)
     return out;
 }
 
-// UTF-8 to UTF-16 LE with its mark. Bytes that are not UTF-8 (the program
+// UTF-8 to UTF-16 with its mark. Bytes that are not UTF-8 (the program
 // writes none, but a value read from elsewhere may hold them) become
 // U+FFFD.
-std::string toUtf16(std::string_view text)
+std::string toUtf16(std::string_view text, bool bigEndian)
 {
-    std::string out(Utf16Mark);
+    std::string out(bigEndian ? Utf16BeMark : Utf16LeMark);
     out.reserve(2 + text.size() * 2);
-    const auto put = [&out](char32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>(u >> 8);
+    const auto put = [&out, bigEndian](char32_t u) {
+        const char low = static_cast<char>(u & 0xFF);
+        const char high = static_cast<char>(u >> 8);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     };
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -99,8 +107,6 @@ std::string toUtf16(std::string_view text)
     return out;
 }
 
-} // namespace
-
 IniWriteError::IniWriteError(const std::string &path)
     : std::runtime_error("Unable to write to " + displayPath(path))
 {
@@ -127,11 +133,16 @@ bool IniFile::refresh() const
     if (status != ReadStatus::Ok)
         return status == ReadStatus::Missing;
     m_snapshot.identity = identity;
-    m_snapshot.utf16 = std::string_view(bytes).substr(0, 2) == Utf16Mark;
-    if (m_snapshot.utf16)
-        m_snapshot.text = fromUtf16(std::string_view(bytes).substr(2));
-    else
+    const std::string_view start(bytes);
+    if (start.substr(0, 2) == Utf16LeMark || start.substr(0, 2) == Utf16BeMark) {
+        m_snapshot.encoding = start.substr(0, 2) == Utf16LeMark ? Encoding::Utf16Le : Encoding::Utf16Be;
+        m_snapshot.text = fromUtf16(start.substr(2), m_snapshot.encoding == Encoding::Utf16Be);
+    } else if (start.substr(0, 3) == Utf8Mark) {
+        m_snapshot.encoding = Encoding::Utf8Marked;
+        m_snapshot.text = bytes.substr(3);
+    } else {
         m_snapshot.text = std::move(bytes);
+    }
     return true;
 }
 
@@ -159,6 +170,11 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
     return value ? clipped(*value) : std::string(fallback);
 }
 
+bool IniFile::readable() const
+{
+    return refresh();
+}
+
 std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const
 {
     return integerOr(readString(section, key, {}), fallback);
@@ -178,15 +194,18 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         return;
 
     FileIdentity stored;
-    if (m_snapshot.utf16) {
+    const Encoding encoding = m_snapshot.encoding;
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
         std::string edited = text;
         edited.replace(edit.begin, edit.end - edit.begin, edit.insert);
-        if (!replaceFileContents(m_path, { toUtf16(edited) }, &stored))
+        if (!replaceFileContents(m_path, { toUtf16(edited, encoding == Encoding::Utf16Be) }, &stored))
             throw IniWriteError(m_path);
         text = std::move(edited);
     } else {
+        const std::string_view mark = encoding == Encoding::Utf8Marked ? Utf8Mark : std::string_view();
         const std::string_view old = text;
-        if (!replaceFileContents(m_path, { old.substr(0, edit.begin), edit.insert, old.substr(edit.end) }, &stored))
+        if (!replaceFileContents(
+                m_path, { mark, old.substr(0, edit.begin), edit.insert, old.substr(edit.end) }, &stored))
             throw IniWriteError(m_path);
         text.replace(edit.begin, edit.end - edit.begin, edit.insert);
     }

@@ -9,12 +9,16 @@
 // costs one read of the file, however large. A write of the value the file
 // holds already leaves it untouched.
 //
-// The file is 8-bit text, or UTF-16 LE after a byte-order mark (what Notepad
-// saves as "Unicode"), which is read and written back as such, as Windows
-// does. Only a regular file (or a link to one) is ever read or written.
+// The file is 8-bit text, or UTF-16 after a byte-order mark (what Notepad
+// saves as "UTF-16 LE" and "UTF-16 BE"), read and written back in its own
+// byte order, as Windows does; a UTF-8 byte-order mark is skipped on reading
+// and kept on writing. Only a regular file (or a link to one) of at most
+// MaxFileBytes is ever read or written.
 // Reads never fail: a missing or unreadable file, section or key gives the
-// default. A write that cannot be stored throws IniWriteError. A path that
-// is not absolute names no file: reads give defaults and writes fail.
+// default. A write that cannot be stored throws IniWriteError; so does a
+// write to a file that exists but cannot be read (too large, locked, not
+// permitted), which is left as it is. A path that is not absolute names no
+// file: reads give defaults and writes fail.
 #pragma once
 
 #include "FileStore.h"
@@ -34,6 +38,12 @@ public:
     explicit IniWriteError(const std::string &path);
 };
 
+// UTF-16 text of either byte order, as prog.ini may hold it: fromUtf16 takes
+// the bytes after the byte-order mark and gives UTF-8; toUtf16 gives the
+// mark and the bytes. Exposed for the fuzz target.
+std::string fromUtf16(std::string_view bytes, bool bigEndian);
+std::string toUtf16(std::string_view text, bool bigEndian);
+
 class IniFile {
 public:
     // Longest text value a read gives back, in bytes.
@@ -45,6 +55,11 @@ public:
 
     std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
     std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
+
+    // False when something is at the path but could not be read as it is
+    // now: its values then read as defaults that do not stand for what it
+    // holds. A missing file is readable, and empty.
+    bool readable() const;
 
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
@@ -58,10 +73,11 @@ public:
 
 private:
     // The file's text as last read or written.
+    enum class Encoding { Bytes, Utf8Marked, Utf16Le, Utf16Be };
     struct Snapshot {
         FileIdentity identity; // invalid: no file
-        bool utf16 = false;
-        std::string text; // UTF-16 files: decoded to UTF-8
+        Encoding encoding = Encoding::Bytes;
+        std::string text; // without its mark; UTF-16 files: decoded to UTF-8
         // Where the bodies of the sections asked for so far start (npos:
         // no such section), by lower-case name.
         std::vector<std::pair<std::string, std::size_t>> sections;

@@ -2,10 +2,12 @@
 #include "controls/SecondTimer.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
+#include "platform/ClockChangeWatch.h"
 #include "platform/posix/PosixDateTimeFormat.h"
 #include "support/Fakes.h"
 
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 
@@ -32,9 +34,12 @@ private slots:
             QCOMPARE(m_bar->panelText(panel), QString());
         QCOMPARE(label("Label4"), QString());
         QCOMPARE(label("Label5"), QString());
+        // Running, and aimed at the next second of the clock (which stands
+        // at a whole second): the first tick comes within one.
         auto *timer = m_window->findChild<SecondTimer *>("Timer1");
         QVERIFY(timer && timer->isActive());
-        QCOMPARE(timer->interval(), 1000);
+        QVERIFY2(timer->remainingTime() > 900 && timer->remainingTime() <= 1001,
+            qPrintable(QString::number(timer->remainingTime())));
     }
 
     // Each text asks for the moment afresh, in the order panel 0, panel 1,
@@ -109,7 +114,7 @@ private slots:
 
     // The main window's timer and the information window's share one
     // timer aimed at the next second of the clock; a step of the clock,
-    // forwards or back, aims it again at once.
+    // forwards or back, aims it again as soon as the clock's watch tells.
     void bothWindowsShareOneTimerThatFollowsClockSteps()
     {
         FakeServices s;
@@ -123,12 +128,30 @@ private slots:
         QVERIFY2(near(mainTimer->remainingTime(), 751), qPrintable(QString::number(mainTimer->remainingTime())));
         QCOMPARE(informationTimer->remainingTime(), mainTimer->remainingTime());
 
-        s.clock.moment += std::chrono::milliseconds(650); // forwards, to .900
-        mainTimer->realign();
-        QVERIFY(near(mainTimer->remainingTime(), 101));
-        s.clock.moment -= std::chrono::milliseconds(800); // back, to .100
-        mainTimer->realign();
-        QVERIFY(near(informationTimer->remainingTime(), 901));
+        s.clock.set(s.clock.moment + std::chrono::milliseconds(650)); // forwards, to .900
+        QTRY_VERIFY_WITH_TIMEOUT(near(mainTimer->remainingTime(), 101), 500);
+        s.clock.set(s.clock.moment - std::chrono::milliseconds(800)); // back, to .100
+        QTRY_VERIFY_WITH_TIMEOUT(near(informationTimer->remainingTime(), 901), 500);
+    }
+
+    // The system's watch waits for a moment no clock reaches (the kernel's
+    // latest, in 2262), and one that expires all the same (a moment chosen
+    // here a second ahead) is no change of the clock and waits again.
+    void theSystemsWatchLastsAndOutlivesAnExpiry()
+    {
+        constexpr std::int64_t Year2200 = 7'258'118'400;
+        const platform::SystemClockChangeWatch lasting;
+        QVERIFY(lasting.descriptor() >= 0);
+        QVERIFY2(lasting.expiry() > Year2200, qPrintable(QString::number(lasting.expiry())));
+
+        platform::SystemClockChangeWatch soon(std::time(nullptr) + 1);
+        QVERIFY(soon.expiry() <= std::time(nullptr) + 1);
+        QSocketNotifier readable(soon.descriptor(), QSocketNotifier::Read);
+        bool expired = false;
+        connect(&readable, &QSocketNotifier::activated, [&expired] { expired = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(expired, 5000);
+        QVERIFY(!soon.takeChange());
+        QVERIFY2(soon.expiry() > Year2200, qPrintable(QString::number(soon.expiry())));
     }
 
     // A timer that fires before the wall clock's second has turned (the two

@@ -40,28 +40,41 @@ enum class Kind {
     ReadOnlyFolderAndSizeLimit,
     SizeLimit,
     HugeSparseFile,
+    TooLargeSparseFile,
     Utf16,
+    Utf16BigEndian,
+    Utf8Marked,
     NulBytes,
+    Unreadable,
+    UnreadableAtStart,
 };
 
 // Smaller than any file the cases start with.
 constexpr rlim_t SizeLimitBytes = 16;
 
-QByteArray utf16(const QString &text)
+QByteArray utf16(const QString &text, bool bigEndian = false)
 {
-    QByteArray out("\xFF\xFE", 2);
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
     for (const QChar c : text) {
-        out += static_cast<char>(c.unicode() & 0xFF);
-        out += static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     }
     return out;
 }
 
-QString fromUtf16(const QByteArray &bytes)
+QString fromUtf16(const QByteArray &bytes, bool bigEndian = false)
 {
-    if (!bytes.startsWith("\xFF\xFE"))
+    if (!bytes.startsWith(bigEndian ? "\xFE\xFF" : "\xFF\xFE"))
         return QStringLiteral("<no byte-order mark>");
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    QString text;
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text += QChar(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
+    return text;
 }
 
 mode_t modeOf(const QString &path)
@@ -124,8 +137,16 @@ private slots:
         QTest::newRow("read-only folder, file size limit") << Kind::ReadOnlyFolderAndSizeLimit << true << "42" << false;
         QTest::newRow("file size limit") << Kind::SizeLimit << false << "42" << false;
         QTest::newRow("huge sparse file") << Kind::HugeSparseFile << false << "10" << true;
+        QTest::newRow("20 GiB sparse file") << Kind::TooLargeSparseFile << false << "1" << false;
         QTest::newRow("UTF-16 LE with byte-order mark") << Kind::Utf16 << false << "42" << true;
+        QTest::newRow("UTF-16 BE with byte-order mark") << Kind::Utf16BigEndian << false << "42" << true;
+        QTest::newRow("UTF-8 with byte-order mark") << Kind::Utf8Marked << false << "42" << true;
         QTest::newRow("NUL bytes") << Kind::NulBytes << false << "42" << true;
+        QTest::newRow("unreadable file") << Kind::Unreadable << true << "1" << false;
+        // Unreadable when the program starts, readable when it closes (as a
+        // file another program held for a moment): the count goes on from
+        // what the file holds, not from the defaults shown.
+        QTest::newRow("unreadable at start only") << Kind::UnreadableAtStart << true << "1" << true;
     }
 
     void startAndClose()
@@ -166,24 +187,42 @@ private slots:
             QVERIFY(QFile::setPermissions(s.folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             break;
         case Kind::SizeLimit: put(ini, stored); break;
-        case Kind::HugeSparseFile: {
+        case Kind::HugeSparseFile:
+        case Kind::TooLargeSparseFile: {
             QFile f(ini);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(8 * 1024 * 1024));
+            QVERIFY(f.resize(kind == Kind::HugeSparseFile ? 8ll << 20 : 20ll << 30));
             QVERIFY(f.seek(f.size()));
             f.write("\n[START]\nCountStart=9\n");
             break;
         }
-        case Kind::Utf16: put(ini, utf16("; Настройки\r\n[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=5\r\n")); break;
+        case Kind::Utf16:
+        case Kind::Utf16BigEndian:
+            put(ini,
+                utf16("; Настройки\r\n[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=5\r\n",
+                    kind == Kind::Utf16BigEndian));
+            break;
+        case Kind::Utf8Marked: put(ini, "\xEF\xBB\xBF[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=5\r\n"); break;
+        case Kind::Unreadable:
+        case Kind::UnreadableAtStart:
+            put(ini, stored);
+            QVERIFY(QFile::setPermissions(ini, QFileDevice::WriteOwner));
+            break;
         case Kind::NulBytes: put(ini, QByteArray("[START]\nCountStart=41\nJunk=a\0b\n[Quillmere]\nTop=5\n", 46)); break;
         }
-        if (QFileInfo(where).isFile())
+        if (QFileInfo(where).isFile() && QFileInfo(where).size() < (1 << 30)) {
+            QVERIFY(QFile::setPermissions(where, QFile::permissions(where) | QFileDevice::ReadOwner));
             before = contents(where);
+            if (kind == Kind::Unreadable || kind == Kind::UnreadableAtStart)
+                QVERIFY(QFile::setPermissions(where, QFileDevice::WriteOwner));
+        }
 
         {
             TQuillmere window(s.services);
             QCOMPARE(window.findChild<QLabel *>("Label7")->text(), shown);
             window.show();
+            if (kind == Kind::UnreadableAtStart)
+                QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
             bool closed = false;
             if (kind == Kind::SizeLimit || kind == Kind::ReadOnlyFolderAndSizeLimit) {
                 const FileSizeLimit limit(SizeLimitBytes);
@@ -200,6 +239,19 @@ private slots:
         QVERIFY(QFile::setPermissions(
             s.folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
+        if (kind == Kind::Unreadable)
+            QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        if (kind == Kind::TooLargeSparseFile) {
+            // Untouched: the same size, no byte of it stored on the disk
+            // but the last block's, and nothing beside it.
+            QCOMPARE(QFileInfo(ini).size(), (20ll << 30) + 22);
+            struct stat st { };
+            QCOMPARE(::stat(QFile::encodeName(ini).constData(), &st), 0);
+            QVERIFY(st.st_blocks * 512 < (1 << 20));
+            QCOMPARE(QDir(s.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList { "prog.ini" });
+            return;
+        }
         const QByteArray after = QFileInfo(where).isFile() ? contents(where) : QByteArray();
         if (!writes) {
             // Nothing was written, replaced or left behind.
@@ -228,14 +280,24 @@ private slots:
             // Every byte before the keys is still there.
             QVERIFY(after.startsWith(QByteArray(8 * 1024 * 1024, '\0') + "\n[START]\nCountStart=10\n"));
             break;
-        case Kind::Utf16: {
-            // Written back as UTF-16 with the file's CRLF line ends; the
-            // Cyrillic comment is kept.
-            const QString text = fromUtf16(after);
+        case Kind::Utf16:
+        case Kind::Utf16BigEndian: {
+            // Written back as UTF-16 of the same byte order with the file's
+            // CRLF line ends; the Cyrillic comment is kept.
+            const QString text = fromUtf16(after, kind == Kind::Utf16BigEndian);
             QVERIFY2(text.startsWith("; Настройки\r\n[START]\r\nCountStart=42\r\nLastDate="), qPrintable(text));
             QVERIFY(text.contains("[Quillmere]\r\nTop=5\r\nLeft=153\r\nWidth=506\r\nHeight=319\r\n"));
             break;
         }
+        case Kind::Utf8Marked:
+            // One [START], the mark kept before it.
+            QVERIFY(after.startsWith("\xEF\xBB\xBF[START]\r\nCountStart=42\r\nLastDate="));
+            QCOMPARE(after.count("[START]"), 1);
+            break;
+        case Kind::UnreadableAtStart:
+            QVERIFY(after.startsWith("[START]\nCountStart=42\nLastDate="));
+            QVERIFY(after.contains("[Quillmere]\nTop="));
+            break;
         case Kind::NulBytes: QVERIFY(after.startsWith(QByteArray("[START]\nCountStart=42\nJunk=a\0b\n", 31))); break;
         default: break;
         }
@@ -275,28 +337,48 @@ private slots:
         QCOMPARE(modeOf(s.iniPath()) & 0777, mode_t(0640));
     }
 
-    // Temporary files that a killed close left behind go with the next
-    // close that succeeds; fresh ones (a close under way in another copy of
-    // the program) and other files stay.
-    void staleTemporariesAreRemoved()
+    // The folder beside the executable is its user's: files with names near
+    // prog.ini's (backups, editors' copies, other programs' temporaries,
+    // even ones that look random) survive a run and a close byte for byte,
+    // however old. Only the program's own temporary files left behind by a
+    // killed close over a minute ago go; a fresh one (a close under way in
+    // another copy of the program) stays.
+    void neighboursSurviveAndOnlyOurStaleTemporariesGo()
     {
         FakeServices s;
-        const QString stale = s.folder.filePath("prog.ini.Ab3xYz");
-        const QString fresh = s.folder.filePath("prog.ini.Qr7sTu");
-        const QString other = s.folder.filePath("prog.ini.keep");
-        for (const QString &path : { stale, fresh, other })
-            put(path, "[START]\n");
-        QFile f(stale);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime));
-        f.close();
+        const QStringList neighbours { "prog.ini.backup", "prog.ini.bak", "prog.ini.old", "prog.ini~", "prog.ini.tmp",
+            "prog.ini.Ab3xYz", "prog.ini.a1b2c3", "prog.ini.123456", "prog.ini.new2", "prog.ini.new12345",
+            "PROG.INI.NEW77", "Prog.ini", "prog.ini.quillmere-0123456789abcdef", // no .tmp
+            "prog.ini.quillmere-0123456789ABCDEF.tmp", // upper case
+            "prog.ini.quillmere-0123456789abcde.tmp", // a digit short
+            "prog.ini.quillmere-0123456789abcdefa.tmp", // a digit too many
+            "xprog.ini.quillmere-0123456789abcdef.tmp", "prog.ini.quillmere-0123456789abcdeg.tmp" };
+        const QString stale = "prog.ini.quillmere-0123456789abcdef.tmp";
+        const QString fresh = "prog.ini.quillmere-fedcba9876543210.tmp";
+        const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
+        for (const QString &name : neighbours + QStringList { stale, fresh }) {
+            put(s.folder.filePath(name), "[START]\nCountStart=99\n" + name.toUtf8());
+            if (name == fresh)
+                continue;
+            QFile f(s.folder.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+        }
+        // A folder of the temporary shape is no temporary file.
+        QVERIFY(QDir(s.folder.path()).mkdir("prog.ini.quillmere-1111111111111111.tmp"));
         {
             TQuillmere window(s.services);
+            QCOMPARE(window.findChild<QLabel *>("Label7")->text(), "1");
             QVERIFY(window.close());
         }
-        QVERIFY(!QFile::exists(stale));
-        QVERIFY(QFile::exists(fresh));
-        QVERIFY(QFile::exists(other));
+        QVERIFY(contents(s.iniPath()).startsWith("[START]\nCountStart=1\n"));
+        for (const QString &name : neighbours + QStringList { fresh })
+            QCOMPARE(contents(s.folder.filePath(name)), "[START]\nCountStart=99\n" + name.toUtf8());
+        QVERIFY(!QFile::exists(s.folder.filePath(stale)));
+        QVERIFY(QFileInfo(s.folder.filePath("prog.ini.quillmere-1111111111111111.tmp")).isDir());
+        for (const QString &name : neighbours)
+            QCOMPARE(
+                QFileInfo(s.folder.filePath(name)).lastModified().toSecsSinceEpoch(), twoHoursAgo.toSecsSinceEpoch());
     }
 
 private:

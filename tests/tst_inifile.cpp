@@ -1,6 +1,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "platform/TemporaryName.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -8,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::IniDocument;
 using platform::IniFile;
@@ -100,19 +103,30 @@ private slots:
         QCOMPARE(read(IniDocument(doc.text()), "S", "New"), "n");
     }
 
-    // UTF-16 LE files (Notepad's "Unicode") are read as text and written
-    // back in UTF-16, every code unit of the lines not written kept, even a
-    // surrogate without its partner.
+    // UTF-16 files of either byte order (Notepad's "UTF-16 LE" and "UTF-16
+    // BE") are read as text and written back in their own byte order, every
+    // code unit of the lines not written kept, even a surrogate without its
+    // partner.
+    void utf16FilesAreReadAndWrittenAsUtf16_data()
+    {
+        QTest::addColumn<bool>("bigEndian");
+        QTest::newRow("little endian") << false;
+        QTest::newRow("big endian") << true;
+    }
+
     void utf16FilesAreReadAndWrittenAsUtf16()
     {
+        QFETCH(bool, bigEndian);
         QTemporaryDir dir;
         const QString path = dir.filePath("prog.ini");
         const std::u16string original = u"; \xD800 alone\r\n[START]\r\nName=Ёж \U0001F600\r\nCountStart=0x10\r\n";
-        const auto bytes = [](const std::u16string &units) {
-            QByteArray out("\xFF\xFE", 2);
+        const auto bytes = [bigEndian](const std::u16string &units) {
+            QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
             for (const char16_t u : units) {
-                out += static_cast<char>(u & 0xFF);
-                out += static_cast<char>(u >> 8);
+                const char low = static_cast<char>(u & 0xFF);
+                const char high = static_cast<char>(u >> 8);
+                out += bigEndian ? high : low;
+                out += bigEndian ? low : high;
             }
             return out;
         };
@@ -125,6 +139,19 @@ private slots:
         QCOMPARE(contents(path),
             bytes(u"; \xD800 alone\r\n[START]\r\nName=Ёж \U0001F600\r\nCountStart=17\r\n[New]\r\nKey=Привет\r\n"));
         QCOMPARE(IniFile(path.toStdString()).readString("New", "Key", ""), "Привет");
+    }
+
+    // A UTF-8 byte-order mark (Notepad's "UTF-8 with BOM") is no part of
+    // the first line: the first section reads, and writes keep the mark.
+    void utf8MarkIsSkippedAndKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        put(path, "\xEF\xBB\xBF[START]\r\nCountStart=7\r\n");
+        IniFile ini(path.toStdString());
+        QCOMPARE(ini.readInteger("START", "CountStart", 0), 7);
+        ini.writeInteger("START", "CountStart", 8);
+        QCOMPARE(contents(path), QByteArray("\xEF\xBB\xBF[START]\r\nCountStart=8\r\n"));
     }
 
     // Without the executable's folder the accessor has only a bare name: it
@@ -257,6 +284,87 @@ private slots:
         QVERIFY(fileId() != before);
         QCOMPARE(contents(path), QByteArray("[START]\r\nCountStart=7\r\n[Quillmere]\r\nTop=135\r\n"));
         ini.close();
+    }
+
+    // Temporary names have one shape, random where it varies, and the shape
+    // is recognised letter for letter and nowhere else.
+    void temporaryNamesHaveOneShape_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("ours") << "prog.ini.quillmere-0123456789abcdef.tmp" << true;
+        QTest::newRow("upper-case digits") << "prog.ini.quillmere-0123456789ABCDEF.tmp" << false;
+        QTest::newRow("upper-case name") << "PROG.INI.quillmere-0123456789abcdef.tmp" << false;
+        QTest::newRow("a digit short") << "prog.ini.quillmere-0123456789abcde.tmp" << false;
+        QTest::newRow("not hex") << "prog.ini.quillmere-0123456789abcdeg.tmp" << false;
+        QTest::newRow("no .tmp") << "prog.ini.quillmere-0123456789abcdef" << false;
+        QTest::newRow("another file's") << "other.ini.quillmere-0123456789abcdef.tmp" << false;
+        QTest::newRow("six random letters") << "prog.ini.Ab3xYz" << false;
+        QTest::newRow("Windows' old shape") << "prog.ini.new1234" << false;
+        QTest::newRow("a backup") << "prog.ini.backup" << false;
+    }
+
+    void temporaryNamesHaveOneShape()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(bool, ours);
+        QCOMPARE(platform::isTemporaryNameOf(candidate.toStdString(), "prog.ini"), ours);
+        std::set<std::string> made;
+        for (int i = 0; i < 1000; ++i) {
+            const std::string name = platform::temporaryNameFor("prog.ini");
+            QVERIFY2(platform::isTemporaryNameOf(name, "prog.ini"), name.c_str());
+            made.insert(name);
+        }
+        QCOMPARE(made.size(), std::size_t(1000));
+    }
+
+    // The ceiling: a file of exactly MaxFileBytes is read, one byte more
+    // is not (and cannot be written over), and contents above it are not
+    // written.
+    void filesAboveTheCeilingAreNeitherReadNorWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        QByteArray bytes = "[START]\nCountStart=5\n";
+        bytes += QByteArray(qsizetype(platform::MaxFileBytes) - bytes.size(), ' ');
+        put(path, bytes);
+        std::string read;
+        QCOMPARE(platform::readWholeFile(path.toStdString(), read), platform::ReadStatus::Ok);
+        QCOMPARE(read.size(), std::size_t(platform::MaxFileBytes));
+        QCOMPARE(IniFile(path.toStdString()).readInteger("START", "CountStart", 0), 5);
+
+        put(path, bytes + " ");
+        QCOMPARE(platform::readWholeFile(path.toStdString(), read), platform::ReadStatus::TooLarge);
+        QVERIFY(read.empty());
+        IniFile ini(path.toStdString());
+        QVERIFY(!ini.readable());
+        QCOMPARE(ini.readInteger("START", "CountStart", 0), 0);
+        QVERIFY_THROWS_EXCEPTION(platform::IniWriteError, ini.writeInteger("START", "CountStart", 6));
+        QCOMPARE(contents(path), bytes + " ");
+
+        const QString other = dir.filePath("other.ini");
+        QVERIFY(!platform::replaceFileContents(other.toStdString(), std::string(platform::MaxFileBytes + 1, 'x')));
+        QVERIFY(!QFile::exists(other));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "prog.ini" });
+    }
+
+    // A replaced file keeps its owner and group, where the user may give
+    // them: root may give any.
+    void replacementKeepsOwnerAndGroup()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root may give a file to another user");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("prog.ini");
+        put(path, "[START]\nCountStart=1\n");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 8765), 0);
+        IniFile ini(path.toStdString());
+        ini.writeInteger("START", "CountStart", 2);
+        struct stat st { };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(4321));
+        QCOMPARE(st.st_gid, gid_t(8765));
+        QCOMPARE(contents(path), QByteArray("[START]\nCountStart=2\n"));
     }
 
     void fileWriteFailureThrowsAndKeepsTheOldFile_data()

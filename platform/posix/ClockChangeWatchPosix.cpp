@@ -1,47 +1,68 @@
+#include "platform/Clock.h"
 #include "platform/ClockChangeWatch.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace platform {
 
-ClockChangeWatch::ClockChangeWatch()
+SystemClockChangeWatch::SystemClockChangeWatch(std::int64_t firstExpiry)
 {
     m_fd = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_fd >= 0)
-        arm();
+        arm(firstExpiry);
 }
 
-ClockChangeWatch::~ClockChangeWatch()
+SystemClockChangeWatch::~SystemClockChangeWatch()
 {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-// A timer that never expires but is cancelled, making the descriptor
-// readable, whenever the wall clock is set (the kernel counts a resume from
-// suspend as such).
-void ClockChangeWatch::arm()
+void SystemClockChangeWatch::arm(std::int64_t at)
 {
-    itimerspec never {};
-    never.it_value.tv_sec = INT32_MAX;
-    if (::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) != 0) {
+    itimerspec timer {};
+    // The kernel holds any later moment as its latest one.
+    timer.it_value.tv_sec = static_cast<time_t>(std::min<std::int64_t>(at, std::numeric_limits<time_t>::max()));
+    if (::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0) {
         ::close(m_fd);
         m_fd = -1;
     }
 }
 
-bool ClockChangeWatch::takeChange()
+bool SystemClockChangeWatch::takeChange()
 {
     if (m_fd < 0)
         return false;
     std::uint64_t expirations = 0;
-    const bool changed = ::read(m_fd, &expirations, sizeof expirations) < 0 && errno == ECANCELED;
-    if (changed)
-        arm();
-    return changed;
+    const ssize_t n = ::read(m_fd, &expirations, sizeof expirations);
+    if (n < 0 && errno == ECANCELED) {
+        arm(Latest);
+        return true;
+    }
+    // An expiry is no change of the clock, but the timer must be set again
+    // or it would never tell of one.
+    if (n == sizeof expirations)
+        arm(Latest);
+    return false;
+}
+
+std::int64_t SystemClockChangeWatch::expiry() const
+{
+    itimerspec left {};
+    if (m_fd < 0 || ::timerfd_gettime(m_fd, &left) != 0 || (left.it_value.tv_sec == 0 && left.it_value.tv_nsec == 0))
+        return -1;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) + left.it_value.tv_sec
+        + (now.tv_nsec + left.it_value.tv_nsec) / 1'000'000'000;
+}
+
+std::unique_ptr<ClockChangeWatch> SystemClock::watchChanges() const
+{
+    return std::make_unique<SystemClockChangeWatch>();
 }
 
 } // namespace platform

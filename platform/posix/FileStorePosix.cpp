@@ -1,4 +1,5 @@
 #include "platform/FileStore.h"
+#include "platform/TemporaryName.h"
 #include "platform/Utf8.h"
 
 #include <cerrno>
@@ -12,26 +13,23 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// Longest file read to its end when it reports no size (as /proc files do).
-constexpr std::size_t MaxUnsizedRead = 16 * 1024 * 1024;
 // How old a temporary file must be before it counts as left behind.
 constexpr time_t StaleSeconds = 60;
-constexpr char TemporaryAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t TemporarySuffix = 6;
 
 class Fd {
 public:
-    explicit Fd(int fd)
+    explicit Fd(int fd, std::string name = {})
         : m_fd(fd)
+        , m_name(std::move(name))
     {
     }
     ~Fd()
@@ -42,6 +40,8 @@ public:
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return m_fd; }
+    // The name it was opened by, where that matters.
+    const std::string &name() const { return m_name; }
     bool close()
     {
         const int fd = m_fd;
@@ -51,6 +51,7 @@ public:
 
 private:
     int m_fd;
+    std::string m_name;
 };
 
 FileIdentity identityOf(const struct stat &st)
@@ -156,26 +157,33 @@ bool writeTarget(const std::string &path, std::string &target, struct stat &st, 
     return S_ISREG(st.st_mode);
 }
 
-std::string temporaryName(const std::string &name)
+// Creates a new file of a fresh temporary name in the folder, exclusively.
+Fd createTemporary(int folder, const std::string &name)
 {
-    static std::mt19937 random { std::random_device {}() };
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof TemporaryAlphabet - 2);
-    std::string out = name + ".";
-    for (std::size_t i = 0; i < TemporarySuffix; ++i)
-        out += TemporaryAlphabet[pick(random)];
-    return out;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = temporaryNameFor(name);
+        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return Fd(fd, std::move(temporary));
+    }
+    return Fd(-1);
 }
 
-bool isTemporaryOf(std::string_view candidate, std::string_view name)
+// Gives an unnamed file a fresh temporary name in the folder; the name, or
+// empty when it could not be linked. Linking by descriptor needs a
+// privilege; through /proc it needs none.
+std::string linkUnnamed(int fd, int folder, const std::string &name)
 {
-    if (candidate.size() != name.size() + 1 + TemporarySuffix || candidate.substr(0, name.size()) != name
-        || candidate[name.size()] != '.')
-        return false;
-    for (const char c : candidate.substr(name.size() + 1)) {
-        if (!std::strchr(TemporaryAlphabet, c) || c == '\0')
-            return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = temporaryNameFor(name);
+        if (::linkat(fd, "", folder, temporary.c_str(), AT_EMPTY_PATH) == 0
+            || ::linkat(AT_FDCWD, self.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return temporary;
+        if (errno != EEXIST)
+            break;
     }
-    return true;
+    return {};
 }
 
 // Overwrites an existing file in place: the fallback for a folder that takes
@@ -217,6 +225,8 @@ ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdenti
     struct stat st { };
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return ReadStatus::Failed;
+    if (static_cast<std::uint64_t>(st.st_size) > MaxFileBytes)
+        return ReadStatus::TooLarge;
     if (st.st_size > 0) {
         // Read what the file held when it was opened, in one buffer of that
         // size: a file that grows meanwhile does not make the read grow.
@@ -230,9 +240,13 @@ ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdenti
             const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > MaxUnsizedRead) {
+            if (n < 0) {
                 bytes.clear();
                 return ReadStatus::Failed;
+            }
+            if (bytes.size() + static_cast<std::size_t>(n) > MaxFileBytes) {
+                bytes.clear();
+                return ReadStatus::TooLarge;
             }
             if (n == 0)
                 break;
@@ -255,6 +269,11 @@ FileIdentity identify(const std::string &path)
 bool replaceFileContents(const std::string &path, std::initializer_list<std::string_view> pieces, FileIdentity *stored)
 {
     ignoreFileSizeSignal();
+    std::uint64_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    if (size > MaxFileBytes)
+        return false;
     std::string target;
     struct stat old { };
     bool exists = false;
@@ -271,27 +290,44 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
     if (exists && ::faccessat(folder.get(), place.name.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
 
-    std::string temporary;
-    int created = -1;
-    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-        temporary = temporaryName(place.name);
-        created = ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (created < 0 && errno != EEXIST)
-            break;
-    }
-    Fd fd(created);
-    if (fd.get() < 0) {
-        if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return overwriteInPlace(folder.get(), place.name, pieces, stored);
-        return false;
-    }
+    // The replacement takes the old file's owner and group where the user
+    // may give them (root; a group of the user's own), then its mode.
+    const auto fill = [&](int fd, struct stat &written) {
+        if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        off_t total = 0;
+        return ::fchmod(fd, exists ? (old.st_mode & 07777) : modeForNewFile()) == 0 && writePieces(fd, pieces, total)
+            && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
+    };
 
-    const mode_t mode = exists ? (old.st_mode & 07777) : modeForNewFile();
-    off_t total = 0;
+    // An unnamed file first, named once its bytes are on the disk; where
+    // the file system has none (or it cannot be named), a named one.
     struct stat written { };
-    const bool ok = ::fchmod(fd.get(), mode) == 0 && writePieces(fd.get(), pieces, total) && ::fsync(fd.get()) == 0
-        && ::fstat(fd.get(), &written) == 0 && fd.close();
-    if (!ok || ::renameat(folder.get(), temporary.c_str(), folder.get(), place.name.c_str()) != 0) {
+    std::string temporary;
+    {
+        Fd unnamed(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (unnamed.get() < 0 && exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+            return overwriteInPlace(folder.get(), place.name, pieces, stored);
+        if (unnamed.get() >= 0) {
+            if (!fill(unnamed.get(), written))
+                return false;
+            temporary = linkUnnamed(unnamed.get(), folder.get(), place.name);
+        }
+    }
+    if (temporary.empty()) {
+        Fd named = createTemporary(folder.get(), place.name);
+        if (named.get() < 0) {
+            if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+                return overwriteInPlace(folder.get(), place.name, pieces, stored);
+            return false;
+        }
+        temporary = named.name();
+        if (!fill(named.get(), written) || !named.close()) {
+            ::unlinkat(folder.get(), temporary.c_str(), 0);
+            return false;
+        }
+    }
+    if (::renameat(folder.get(), temporary.c_str(), folder.get(), place.name.c_str()) != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         return false;
     }
@@ -331,7 +367,7 @@ void removeStaleTemporaries(const std::string &path)
     std::vector<std::string> stale;
     while (const dirent *entry = ::readdir(folder)) {
         struct stat tmp { };
-        if (isTemporaryOf(entry->d_name, place.name)
+        if (isTemporaryNameOf(entry->d_name, place.name)
             && ::fstatat(folderFd, entry->d_name, &tmp, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(tmp.st_mode)
             && now - tmp.st_mtime > StaleSeconds)
             stale.emplace_back(entry->d_name);

@@ -4,6 +4,7 @@
 
 #include "platform/CdAudioDevice.h"
 #include "platform/Clock.h"
+#include "platform/ClockChangeWatch.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
@@ -11,12 +12,16 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Stands still unless `step` is set; then every reading moves it on by that.
+// set() moves it as a user setting the system's clock would: its watches
+// tell of the change through their descriptors, as the system's do.
 class FakeClock final : public platform::Clock {
 public:
     platform::TimePoint now() const override
@@ -25,8 +30,53 @@ public:
         moment += step;
         return t;
     }
+
+    std::unique_ptr<platform::ClockChangeWatch> watchChanges() const override
+    {
+        return std::make_unique<Watch>(m_watches);
+    }
+
+    void set(platform::TimePoint to)
+    {
+        moment = to;
+        for (Watch *watch : m_watches)
+            watch->tell();
+    }
+
     mutable platform::TimePoint moment = platform::fromTimeT(1'800'000'000); // 2027-01-15 08:00:00 UTC
     std::chrono::seconds step { 0 };
+
+private:
+    // A pipe that holds a byte for each change not yet taken.
+    class Watch final : public platform::ClockChangeWatch {
+    public:
+        explicit Watch(std::vector<Watch *> &registry)
+            : m_registry(registry)
+        {
+            if (::pipe2(m_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+                m_pipe[0] = m_pipe[1] = -1;
+            m_registry.push_back(this);
+        }
+        ~Watch() override
+        {
+            std::erase(m_registry, this);
+            ::close(m_pipe[0]);
+            ::close(m_pipe[1]);
+        }
+        int descriptor() const override { return m_pipe[0]; }
+        bool takeChange() override
+        {
+            char byte = 0;
+            return ::read(m_pipe[0], &byte, 1) == 1;
+        }
+        void tell() { [[maybe_unused]] const auto written = ::write(m_pipe[1], "c", 1); }
+
+    private:
+        std::vector<Watch *> &m_registry;
+        int m_pipe[2];
+    };
+
+    mutable std::vector<Watch *> m_watches;
 };
 
 // Dates as YYYY-MM-DD and times as HH:MM:SS, in UTC, whatever the locale.
