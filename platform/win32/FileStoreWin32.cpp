@@ -1,8 +1,11 @@
 #include "platform/FileStore.h"
+#include "platform/TemporaryName.h"
 
 #include "WideText.h"
 
 #include <windows.h>
+
+#include <vector>
 
 namespace platform {
 namespace {
@@ -69,24 +72,91 @@ bool writePieces(HANDLE file, std::initializer_list<std::string_view> pieces)
     return true;
 }
 
-bool readAll(HANDLE file, std::string &bytes)
+// Reads the whole file, unless it is larger than the ceiling.
+ReadStatus readAll(HANDLE file, std::string &bytes)
 {
     LARGE_INTEGER size {};
     if (!GetFileSizeEx(file, &size))
-        return false;
+        return ReadStatus::Failed;
+    if (static_cast<std::uint64_t>(size.QuadPart) > MaxFileBytes)
+        return ReadStatus::TooLarge;
     bytes.resize(static_cast<std::size_t>(size.QuadPart));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const std::size_t left = bytes.size() - got;
         DWORD n = 0;
         if (!ReadFile(file, bytes.data() + got, left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left), &n, nullptr))
-            return false;
+            return ReadStatus::Failed;
         if (n == 0)
             break;
         got += n;
     }
     bytes.resize(got);
-    return true;
+    return ReadStatus::Ok;
+}
+
+// Opens an existing file; one that another program holds open without
+// sharing (a backup, sync or virus-scanning tool, for a moment) is tried
+// again for up to a second.
+HANDLE openExisting(const std::wstring &path, DWORD access, DWORD share)
+{
+    for (int attempt = 0;; ++attempt) {
+        const HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = GetLastError();
+        if (file != INVALID_HANDLE_VALUE || attempt == 20
+            || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION))
+            return file;
+        Sleep(50);
+        SetLastError(error);
+    }
+}
+
+// The file a write to `path` replaces: for a link (symbolic, or a junction
+// on the way), the file it leads to, so that the link stays; else the path.
+std::wstring writeTarget(const std::wstring &path)
+{
+    Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid())
+        return path;
+    std::vector<wchar_t> final(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(
+            file.get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0)
+            return path;
+        if (n < final.size())
+            return std::wstring(final.data(), n);
+        final.resize(n + 1);
+    }
+}
+
+struct Place {
+    std::wstring folder; // with its trailing separator
+    std::wstring name;
+};
+
+Place split(const std::wstring &path)
+{
+    const auto slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return { {}, path };
+    return { path.substr(0, slash + 1), path.substr(slash + 1) };
+}
+
+// Creates a new file of a fresh temporary name beside `target`,
+// exclusively; gives its name.
+HANDLE createTemporary(const Place &place, std::wstring &temporary)
+{
+    const std::string name = toUtf8(place.name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = place.folder + toWide(temporaryNameFor(name));
+        const HANDLE file
+            = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 // Overwrites an existing file in place: the fallback for a folder that takes
@@ -94,10 +164,9 @@ bool readAll(HANDLE file, std::string &bytes)
 // the new ones cannot all be stored.
 bool overwriteInPlace(const std::wstring &path, std::initializer_list<std::string_view> pieces, FileIdentity *stored)
 {
-    Handle file(CreateFileW(
-        path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(openExisting(path, GENERIC_READ | GENERIC_WRITE, 0));
     std::string old;
-    if (!file.valid() || !isDiskFile(file.get()) || !readAll(file.get(), old))
+    if (!file.valid() || !isDiskFile(file.get()) || readAll(file.get(), old) != ReadStatus::Ok)
         return false;
     LARGE_INTEGER start {};
     if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && writePieces(file.get(), pieces)
@@ -118,16 +187,16 @@ bool overwriteInPlace(const std::wstring &path, std::initializer_list<std::strin
 ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdentity *identity)
 {
     bytes.clear();
-    Handle file(CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(openExisting(toWide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
     if (!file.valid()) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing
                                                                               : ReadStatus::Failed;
     }
-    if (!isDiskFile(file.get()) || !readAll(file.get(), bytes)) {
+    const ReadStatus status = isDiskFile(file.get()) ? readAll(file.get(), bytes) : ReadStatus::Failed;
+    if (status != ReadStatus::Ok) {
         bytes.clear();
-        return ReadStatus::Failed;
+        return status;
     }
     if (identity)
         *identity = identityOf(file.get());
@@ -146,62 +215,80 @@ FileIdentity identify(const std::string &path)
 
 bool replaceFileContents(const std::string &path, std::initializer_list<std::string_view> pieces, FileIdentity *stored)
 {
-    const std::wstring target = toWide(path);
+    std::uint64_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    if (size > MaxFileBytes)
+        return false;
+    const std::wstring target = writeTarget(toWide(path));
     // A folder of that name is never replaced, nor a read-only file.
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES
-        && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)))
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)))
         return false;
 
-    const std::wstring temporary = target + L".new" + std::to_wstring(GetCurrentProcessId());
-    Handle file(
-        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::wstring temporary;
+    Handle file(createTemporary(split(target), temporary));
     if (!file.valid()) {
-        if (GetLastError() == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES)
+        if (GetLastError() == ERROR_ACCESS_DENIED && exists)
             return overwriteInPlace(target, pieces, stored);
         return false;
     }
-    FileIdentity written;
-    const bool ok = writePieces(file.get(), pieces) && FlushFileBuffers(file.get())
-        && (written = identityOf(file.get())).valid && file.close();
-    if (!ok || !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    bool ok = writePieces(file.get(), pieces) && FlushFileBuffers(file.get()) && file.close();
+    if (ok && exists) {
+        // The replacement keeps what the file was: hidden stays hidden, and
+        // ReplaceFileW keeps its security, creation time and short name.
+        constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+            | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if (attributes & Kept)
+            SetFileAttributesW(temporary.c_str(), attributes & Kept);
+        ok = ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+            // Where the file system cannot (FAT, some network shares), a
+            // plain rename: the attributes were given above.
+            || MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    } else if (ok) {
+        ok = MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
+    if (!ok) {
         file.close();
         DeleteFileW(temporary.c_str());
         return false;
     }
     if (stored)
-        *stored = written;
+        *stored = identify(toUtf8(target));
     return true;
 }
 
-// MOVEFILE_WRITE_THROUGH has made each rename durable already.
+// Each replacement has reached the disk already: its bytes were flushed
+// before the rename, and NTFS journals the rename itself.
 void flushFolderOf(const std::string &)
 {
 }
 
 void removeStaleTemporaries(const std::string &path)
 {
-    const std::wstring target = toWide(path);
-    const auto slash = target.find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
-    const std::wstring name = target.substr(folder.size()) + L".new";
+    const Place place = split(writeTarget(toWide(path)));
+    const std::string name = toUtf8(place.name);
     WIN32_FIND_DATAW found {};
-    HANDLE search = FindFirstFileW((target + L".new*").c_str(), &found);
+    HANDLE search = FindFirstFileW((place.folder + place.name + L".quillmere-*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME nowFile {};
     GetSystemTimeAsFileTime(&nowFile);
     const auto ticks = [](const FILETIME &t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
     constexpr std::uint64_t Minute = 60ull * 10'000'000ull; // in 100 ns steps
+    std::vector<std::wstring> stale;
     do {
-        const std::wstring candidate = found.cFileName;
-        const bool digits = candidate.size() > name.size()
-            && candidate.find_first_not_of(L"0123456789", name.size()) == std::wstring::npos;
-        if (digits && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        // The pattern also matches short names; the long name must have the
+        // shape exactly, and only a plain file goes.
+        if (isTemporaryNameOf(toUtf8(found.cFileName), name)
+            && !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             && ticks(nowFile) - ticks(found.ftLastWriteTime) > Minute)
-            DeleteFileW((folder + candidate).c_str());
+            stale.push_back(place.folder + found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    for (const std::wstring &file : stale)
+        DeleteFileW(file.c_str());
 }
 
 bool isAbsolutePath(std::string_view path)

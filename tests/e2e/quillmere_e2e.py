@@ -11,6 +11,7 @@ Usage: quillmere_e2e.py EXECUTABLE ARTIFACT_FOLDER BUILD_FOLDER
 
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -84,13 +85,24 @@ def read_ini(path):
 class Program:
     """One run of the executable in `folder`."""
 
-    def __init__(self, folder, home=None, extra_env=None):
+    def __init__(self, folder, home=None, extra_env=None, user=None, address_space=None):
         env = dict(os.environ, DISPLAY=DISPLAY)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra_env or {})
         if home:
             env["HOME"] = home
-        self.proc = subprocess.Popen([os.path.join(folder, "Quillmere")], cwd="/", env=env,
+        command = [os.path.join(folder, "Quillmere")]
+        if user:
+            # As an ordinary user, with a runtime folder of its own.
+            runtime = tempfile.mkdtemp(prefix="quillmere-user-xdg-")
+            shutil.chown(runtime, user)
+            command = ["runuser", "-u", user, "--", "env", "XDG_RUNTIME_DIR=" + runtime] + command
+
+        def limit():
+            if address_space:
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+
+        self.proc = subprocess.Popen(command, cwd="/", env=env, preexec_fn=limit,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
 
@@ -106,7 +118,9 @@ class Program:
             self.proc.wait()
 
 
-class EndToEnd(unittest.TestCase):
+class ProgramFolder(unittest.TestCase):
+    """A fresh folder with a copy of the executable for each test."""
+
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="quillmere-e2e-")
         shutil.copy2(EXE, os.path.join(self.folder, "Quillmere"))
@@ -131,6 +145,8 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(p.wait_exit(), 0)
         return read_ini(self.ini)
 
+
+class EndToEnd(ProgramFolder):
     def test_counts_runs_and_keeps_the_layout(self):
         p = self.start()
         time.sleep(1.0)
@@ -380,7 +396,7 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
 
 
-class HostileSettings(EndToEnd):
+class HostileSettings(ProgramFolder):
     """The real program on a prog.ini that is no file, links to a device, or
     holds absurd bounds: it shows promptly, stays small, and closing either
     stores sane values or says it cannot."""
@@ -441,6 +457,119 @@ class HostileSettings(EndToEnd):
                          (left, top, width, height))
 
 
+ORDINARY_USER = "quillmere-test"
+
+
+def ordinary_user():
+    """An ordinary user to run the program as, made now if there is none
+    (and removed again when the tests end); None when not run as root."""
+    if os.geteuid() != 0:
+        return None
+    if subprocess.run(["id", ORDINARY_USER], capture_output=True).returncode != 0:
+        subprocess.run(["useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+                        "/usr/sbin/nologin", ORDINARY_USER], check=True)
+        CREATED_USERS.append(ORDINARY_USER)
+    return ORDINARY_USER
+
+
+CREATED_USERS = []
+
+
+class SettingsFile(ProgramFolder):
+    """prog.ini's neighbours, absurd sizes, encodings and a read that fails
+    at start, on the real program: as root and as an ordinary user."""
+
+    def start_as(self, user=None, address_space=None):
+        if user:
+            for path in [self.folder] + [os.path.join(self.folder, n) for n in os.listdir(self.folder)]:
+                shutil.chown(path, user, user)
+        p = Program(self.folder, user=user, address_space=address_space)
+        self.programs.append(p)
+        return p
+
+    def dismiss_error_box(self, p):
+        box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
+        self.assertIsNone(p.proc.poll())
+        x("xdotool", "windowactivate", "--sync", box)
+        x("xdotool", "key", "Return")
+        wait_for(lambda: box not in windows(), what="the box to close")
+
+    def test_a_users_files_beside_it_survive(self):
+        neighbours = ["prog.ini.backup", "prog.ini.bak", "prog.ini.old", "prog.ini~", "prog.ini.tmp",
+                      "prog.ini.Ab3xYz", "prog.ini.a1b2c3", "prog.ini.123456", "prog.ini.new2", "prog.ini.new4711",
+                      "PROG.INI.NEW77"]
+        stale = "prog.ini.quillmere-0123456789abcdef.tmp"
+        for user in [None, ordinary_user()] if ordinary_user() else [None]:
+            with self.subTest(user=user or "as it is"):
+                two_hours_ago = time.time() - 7200
+                for name in neighbours + [stale]:
+                    with open(os.path.join(self.folder, name), "wb") as f:
+                        f.write(b"[START]\nCountStart=99\n" + name.encode())
+                    os.utime(os.path.join(self.folder, name), (two_hours_ago, two_hours_ago))
+                p = self.start_as(user)
+                p.close()
+                self.assertEqual(p.wait_exit(), 0)
+                for name in neighbours:
+                    with open(os.path.join(self.folder, name), "rb") as f:
+                        self.assertEqual(f.read(), b"[START]\nCountStart=99\n" + name.encode(), name)
+                    self.assertEqual(int(os.path.getmtime(os.path.join(self.folder, name))), int(two_hours_ago))
+                self.assertFalse(os.path.exists(os.path.join(self.folder, stale)))
+                self.assertIn(read_ini(self.ini)["START"][0], [("CountStart", "1"), ("CountStart", "2")])
+
+    def test_an_absurdly_large_file_costs_nothing_and_stays(self):
+        for size in (20 << 30, 1 << 40):
+            with self.subTest(size=size):
+                with open(self.ini, "wb") as f:
+                    f.truncate(size)
+                p = self.start_as(address_space=4 << 30)
+                with open("/proc/%d/status" % p.proc.pid) as f:
+                    peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+                self.assertLess(peak, 300 * 1024)
+                p.close()
+                self.dismiss_error_box(p)
+                self.assertEqual(os.path.getsize(self.ini), size)
+                self.assertLess(os.stat(self.ini).st_blocks * 512, 1 << 20)
+                self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith("prog.ini")),
+                                 ["prog.ini"])
+                os.remove(self.ini)
+                p.close()
+                self.assertEqual(p.wait_exit(), 0)
+                self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
+                os.remove(self.ini)
+
+    def test_notepads_other_encodings_stay_valid(self):
+        for name, encoding, mark in (("UTF-16 BE", "utf-16-be", b"\xfe\xff"),
+                                     ("UTF-8 with BOM", "utf-8", b"\xef\xbb\xbf")):
+            with self.subTest(name):
+                with open(self.ini, "wb") as f:
+                    f.write(mark + "[START]\r\nCountStart=7\r\n".encode(encoding))
+                p = self.start_as()
+                p.close()
+                self.assertEqual(p.wait_exit(), 0)
+                with open(self.ini, "rb") as f:
+                    raw = f.read()
+                self.assertTrue(raw.startswith(mark), raw[:8])
+                text = raw[len(mark):].decode(encoding)
+                self.assertTrue(text.startswith("[START]\r\nCountStart=8\r\nLastDate="), text)
+                self.assertEqual(text.count("[START]"), 1)
+
+    def test_a_file_unreadable_at_start_keeps_its_count(self):
+        user = ordinary_user()
+        if not user:
+            self.skipTest("needs root to make a file its user cannot read for a moment")
+        with open(self.ini, "wb") as f:
+            f.write(b"[START]\nCountStart=41\n")
+        for path in (self.folder, self.ini):
+            shutil.chown(path, user, user)
+        os.chmod(self.ini, 0o200)
+        p = Program(self.folder, user=user)
+        self.programs.append(p)
+        os.chmod(self.ini, 0o600)  # readable again, as after another program let go of it
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "42"))
+
+
 def start_display():
     """Starts Xvfb and openbox; gives both processes. Sets DISPLAY."""
     global DISPLAY
@@ -469,6 +598,8 @@ def run_tests(argv):
         result = unittest.main(module="__main__", argv=[argv[0], "-v"], exit=False).result
         return 0 if result.wasSuccessful() else 1
     finally:
+        for user in CREATED_USERS:
+            subprocess.run(["userdel", user], capture_output=True)
         wm.terminate()
         xvfb.terminate()
         wm.wait()

@@ -10,6 +10,7 @@
 #include "platform/win32/Win32Services.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -146,6 +147,176 @@ TEST_CASE(replacingAFileLeavesNothingElseBehind)
     CHECK_EQUAL(files, 1);
     DeleteFileW(toWide(path).c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+namespace {
+
+void putFile(const std::wstring &path, std::string_view bytes)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    CHECK(file != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string fileText(const std::wstring &path)
+{
+    std::string bytes;
+    readWholeFile(toUtf8(path), bytes);
+    return bytes;
+}
+
+void setAge(const std::wstring &path, std::uint64_t hundredsOfNanoseconds)
+{
+    const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME now {};
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticks = ((std::uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime) - hundredsOfNanoseconds;
+    const FILETIME then { static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32) };
+    CHECK(SetFileTime(file, nullptr, nullptr, &then));
+    CloseHandle(file);
+}
+
+void removeFolder(const std::wstring &folder)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") {
+                SetFileAttributesW((folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW((folder + L"\\" + name).c_str());
+                RemoveDirectoryW((folder + L"\\" + name).c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Holds a file open without sharing, from another thread, for `ms`.
+struct LockedFor {
+    LockedFor(const std::wstring &path, DWORD ms)
+    {
+        file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        CHECK(file != INVALID_HANDLE_VALUE);
+        this->ms = ms;
+        thread = CreateThread(
+            nullptr, 0,
+            [](void *self) -> DWORD {
+                auto *lock = static_cast<LockedFor *>(self);
+                Sleep(lock->ms);
+                CloseHandle(lock->file);
+                return 0;
+            },
+            this, 0, nullptr);
+    }
+    ~LockedFor()
+    {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    HANDLE file;
+    HANDLE thread;
+    DWORD ms;
+};
+
+} // namespace
+
+// A user's files beside prog.ini, whatever their names and age, survive a
+// write and a close byte for byte; the program's own stale temporary goes.
+TEST_CASE(neighboursSurviveAndOnlyOurStaleTemporariesGo)
+{
+    const std::wstring folder = freshFolder(L"quillmere-neighbours");
+    const std::wstring neighbours[] = { L"prog.ini.backup", L"prog.ini.bak", L"prog.ini.old", L"prog.ini~",
+        L"prog.ini.tmp", L"prog.ini.Ab3xYz", L"prog.ini.new2", L"prog.ini.new12345", L"PROG.INI.NEW77",
+        L"prog.ini.quillmere-0123456789ABCDEF.tmp", L"prog.ini.quillmere-0123456789abcde.tmp" };
+    const std::wstring stale = folder + L"\\prog.ini.quillmere-0123456789abcdef.tmp";
+    constexpr std::uint64_t TwoHours = 2ull * 3600 * 10'000'000;
+    for (const std::wstring &name : neighbours) {
+        putFile(folder + L"\\" + name, toUtf8(name));
+        setAge(folder + L"\\" + name, TwoHours);
+    }
+    putFile(stale, "stale");
+    setAge(stale, TwoHours);
+    IniFile ini(toUtf8(folder) + "\\prog.ini");
+    ini.writeInteger("START", "CountStart", 1);
+    ini.close();
+    for (const std::wstring &name : neighbours)
+        CHECK_EQUAL(fileText(folder + L"\\" + name), toUtf8(name));
+    CHECK(!fileExists(toUtf8(stale)));
+    CHECK_EQUAL(fileText(folder + L"\\prog.ini"), std::string("[START]\r\nCountStart=1\r\n"));
+    removeFolder(folder);
+}
+
+// Above the ceiling (a sparse file of 20 GiB) nothing is read, nothing is
+// written, and the file stays as it was.
+TEST_CASE(aFileAboveTheCeilingIsLeftAsItIs)
+{
+    const std::wstring folder = freshFolder(L"quillmere-huge");
+    const std::wstring path = folder + L"\\prog.ini";
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    // Sparse on NTFS; Wine's files are sparse on Linux anyway.
+    DWORD ignored = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER size {};
+    size.QuadPart = 20ll << 30;
+    CHECK(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    std::string bytes;
+    CHECK(readWholeFile(toUtf8(path), bytes) == ReadStatus::TooLarge);
+    CHECK(bytes.empty());
+    IniFile ini(toUtf8(path));
+    CHECK(!ini.readable());
+    CHECK_EQUAL(ini.readInteger("START", "CountStart", 3), 3);
+    CHECK_THROWS_TEXT(
+        ini.writeInteger("START", "CountStart", 1), IniWriteError, "Unable to write to " + toUtf8(path));
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    CHECK(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
+    CHECK_EQUAL((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow, std::uint64_t(20) << 30);
+    removeFolder(folder);
+}
+
+// A file that another program holds open without sharing for a moment is
+// read once it lets go; one held for long reads as unreadable, not empty.
+TEST_CASE(aFileHeldWithoutSharingIsWaitedForThenUnreadable)
+{
+    const std::wstring folder = freshFolder(L"quillmere-locked");
+    const std::wstring path = folder + L"\\prog.ini";
+    putFile(path, "[START]\r\nCountStart=41\r\n");
+    {
+        const LockedFor lock(path, 300);
+        CHECK_EQUAL(IniFile(toUtf8(path)).readInteger("START", "CountStart", 0), 41);
+    }
+    {
+        const LockedFor lock(path, 3000);
+        IniFile ini(toUtf8(path));
+        CHECK(!ini.readable());
+        CHECK_THROWS_TEXT(
+            ini.writeInteger("START", "CountStart", 1), IniWriteError, "Unable to write to " + toUtf8(path));
+    }
+    CHECK_EQUAL(fileText(path), std::string("[START]\r\nCountStart=41\r\n"));
+    removeFolder(folder);
+}
+
+// A hidden, system prog.ini stays hidden and system after a write.
+TEST_CASE(aReplacedFileKeepsItsAttributes)
+{
+    const std::wstring folder = freshFolder(L"quillmere-hidden");
+    const std::wstring path = folder + L"\\prog.ini";
+    putFile(path, "[START]\r\nCountStart=1\r\n");
+    CHECK(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    IniFile ini(toUtf8(path));
+    ini.writeInteger("START", "CountStart", 2);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    CHECK(attributes != INVALID_FILE_ATTRIBUTES);
+    CHECK_EQUAL(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+        DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    CHECK_EQUAL(fileText(path), std::string("[START]\r\nCountStart=2\r\n"));
+    removeFolder(folder);
 }
 
 TEST_CASE(ntKeyGivesProductVersionAndBuild)

@@ -13,7 +13,7 @@ the start (Wine keeps the display driver that its desktop started with), and
 set up as a Windows with its usual fonts: Wine's font replacements map the
 families Windows has to metric-compatible free fonts.
 
-Usage: quillmere_wine.py CPACK_CONFIG ARTIFACT_FOLDER STAND_IN_CALC [TEST ...]
+Usage: quillmere_wine.py CPACK_CONFIG ARTIFACT_FOLDER STAND_IN_CALC HOLD_FILE [TEST ...]
 """
 
 import datetime
@@ -34,6 +34,7 @@ from quillmere_e2e import pixel, read_ini, wait_for, windows, x  # noqa: E402
 CPACK_CONFIG = None
 ARTIFACTS = None
 STAND_IN_CALC = None
+HOLD_FILE = None
 SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
 
 WORK = None  # the tests' own folder: Wine prefix, unpacked program, browser log
@@ -176,7 +177,9 @@ class Program:
             self.proc.wait()
 
 
-class Windows(unittest.TestCase):
+class WineProgram(unittest.TestCase):
+    """The unpacked program with no prog.ini beside it, for each test."""
+
     def setUp(self):
         self.ini = os.path.join(APP, "prog.ini")
         if os.path.isdir(self.ini):
@@ -200,6 +203,8 @@ class Windows(unittest.TestCase):
         self.assertEqual(p.wait_exit(), 0)
         return read_ini(self.ini)
 
+
+class Windows(WineProgram):
     def test_first_and_second_run(self):
         p = self.start()
         time.sleep(1.5)
@@ -281,14 +286,17 @@ class Windows(unittest.TestCase):
         p.keys("F10", "Down", *keys)
 
     def test_information_window_shows_the_system(self):
+        # An owner of the test's own, so that the one read back cannot be a
+        # default that happens to match.
+        nt = r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion"
+        wine("reg", "add", nt, "/v", "RegisteredOwner", "/t", "REG_SZ", "/d", "Petra Quillmere", "/f")
         p = self.start()
         time.sleep(1.5)  # the values are refreshed once a second from start-up
         self.main_menu(p, "Up", "Return")  # its last item: the information window
         info = wait_for(lambda: windows("Information"), what="the information window")[0]
         time.sleep(1.5)
         text = squeeze(ocr(p.shot("wine-information-window.png", info)))
-        nt = r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion"
-        for name in ("ProductName", "CurrentVersion", "CurrentBuildNumber"):
+        for name in ("ProductName", "CurrentVersion", "CurrentBuildNumber", "RegisteredOwner"):
             value = reg_string(nt, name)
             self.assertTrue(value, name)
             self.assertTrue(read_as(squeeze(value), text), (name, value, text))
@@ -443,6 +451,112 @@ class Windows(unittest.TestCase):
         self.close_and_read(p)
 
 
+class SettingsFile(WineProgram):
+    """prog.ini as a user's folder may hold it: files of the user's beside
+    it, absurd sizes, a moment when another program holds it, attributes,
+    Notepad's encodings, a link."""
+
+    def windows_path(self, path):
+        return "Z:" + path.replace("/", "\\")
+
+    def dismiss_error_box(self, p):
+        box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
+        self.assertIsNone(p.proc.poll())
+        x("xdotool", "windowactivate", "--sync", box)
+        x("xdotool", "key", "Return")
+        wait_for(lambda: box not in windows(), what="the box to close")
+
+    def test_a_users_files_beside_it_survive(self):
+        neighbours = ["prog.ini.backup", "prog.ini.bak", "prog.ini.old", "prog.ini~", "prog.ini.tmp",
+                      "prog.ini.Ab3xYz", "prog.ini.a1b2c3", "prog.ini.123456", "prog.ini.new2",
+                      "prog.ini.new%d" % os.getpid(), "PROG.INI.NEW77"]
+        stale = "prog.ini.quillmere-0123456789abcdef.tmp"
+        two_hours_ago = time.time() - 7200
+        for name in neighbours + [stale]:
+            with open(os.path.join(APP, name), "wb") as f:
+                f.write(b"[START]\r\nCountStart=99\r\n" + name.encode())
+            os.utime(os.path.join(APP, name), (two_hours_ago, two_hours_ago))
+        self.addCleanup(lambda: [os.remove(os.path.join(APP, n)) for n in neighbours])
+        self.assertEqual(self.close_and_read(self.start())["START"][0], ("CountStart", "1"))
+        for name in neighbours:
+            with open(os.path.join(APP, name), "rb") as f:
+                self.assertEqual(f.read(), b"[START]\r\nCountStart=99\r\n" + name.encode(), name)
+        self.assertFalse(os.path.exists(os.path.join(APP, stale)))
+
+    def test_an_absurdly_large_file_costs_nothing_and_stays(self):
+        for size in (20 << 30, 1 << 40):
+            with self.subTest(size=size):
+                with open(self.ini, "wb") as f:
+                    f.truncate(size)
+                p = self.start()
+                pid = wait_for(lambda: processes("quillmere.exe"), what="the program's process")[0]
+                with open("/proc/%d/status" % pid) as f:
+                    peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+                self.assertLess(peak, 300 * 1024)
+                p.close()
+                self.dismiss_error_box(p)
+                self.assertEqual(os.path.getsize(self.ini), size)
+                self.assertLess(os.stat(self.ini).st_blocks * 512, 1 << 20)
+                self.assertEqual(sorted(n for n in os.listdir(APP) if n.lower().startswith("prog.ini")),
+                                 ["prog.ini"])
+                os.remove(self.ini)
+                self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def test_a_file_held_by_another_program_at_start_keeps_its_count(self):
+        with open(self.ini, "wb") as f:
+            f.write(b"[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=100\r\nLeft=120\r\n")
+        marker = os.path.join(WORK, "held")
+        if os.path.exists(marker):
+            os.remove(marker)
+        holder = subprocess.Popen(["wine", HOLD_FILE, self.windows_path(self.ini), "8000",
+                                   self.windows_path(marker)], env=ENV, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(marker), timeout=60, what="the file to be held")
+        p = self.start()
+        self.assertEqual(holder.wait(timeout=60), 0)  # let go again
+        stored = self.close_and_read(p)
+        self.assertEqual(stored["START"][0], ("CountStart", "42"))
+
+    def test_hidden_and_system_stay(self):
+        with open(self.ini, "wb") as f:
+            f.write(b"[START]\r\nCountStart=3\r\n")
+        wine("attrib", "+h", "+s", self.windows_path(self.ini))
+        self.assertRegex(wine("attrib", self.windows_path(self.ini)), r"^\s*\S*[HS]\S*\s+\S*[HS]")
+        self.assertEqual(self.close_and_read(self.start())["START"][0], ("CountStart", "4"))
+        flags = wine("attrib", self.windows_path(self.ini)).split(":")[0]
+        self.assertIn("H", flags)
+        self.assertIn("S", flags)
+
+    def test_notepads_other_encodings_stay_valid(self):
+        for name, encoding, mark in (("UTF-16 BE", "utf-16-be", b"\xfe\xff"), ("UTF-8 with BOM", "utf-8", b"\xef\xbb\xbf")):
+            with self.subTest(name):
+                with open(self.ini, "wb") as f:
+                    f.write(mark + "[START]\r\nCountStart=7\r\n".encode(encoding))
+                p = self.start()
+                p.close()
+                self.assertEqual(p.wait_exit(), 0)
+                with open(self.ini, "rb") as f:
+                    raw = f.read()
+                self.assertTrue(raw.startswith(mark), raw[:8])
+                text = raw[len(mark):].decode(encoding)
+                self.assertTrue(text.startswith("[START]\r\nCountStart=8\r\nLastDate="), text)
+                self.assertEqual(text.count("[START]"), 1)
+                self.assertIn("[Quillmere]\r\nTop=", text)
+
+    def test_a_link_named_prog_ini_is_followed(self):
+        elsewhere = tempfile.mkdtemp(prefix="quillmere-link-", dir=WORK)
+        target = os.path.join(elsewhere, "real.ini")
+        with open(target, "wb") as f:
+            f.write(b"[START]\r\nCountStart=41\r\n")
+        os.symlink(target, self.ini)
+        p = self.start()
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertTrue(os.path.islink(self.ini))
+        self.assertEqual(read_ini(target)["START"][0], ("CountStart", "42"))
+        self.assertEqual(os.listdir(elsewhere), ["real.ini"])
+
+
 def set_up_wine():
     global ENV, BROWSER_LOG
     ENV = dict(os.environ, DISPLAY=e2e.DISPLAY, WINEPREFIX=os.path.join(WORK, "wine"), WINEDEBUG="-all",
@@ -488,15 +602,15 @@ def unpack():
 
 
 def main():
-    global CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, WORK
-    CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC = (os.path.abspath(a) for a in sys.argv[1:4])
+    global CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, HOLD_FILE, WORK
+    CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, HOLD_FILE = (os.path.abspath(a) for a in sys.argv[1:5])
     os.makedirs(ARTIFACTS, exist_ok=True)
     WORK = tempfile.mkdtemp(prefix="quillmere-wine-e2e-")
     xvfb, wm = e2e.start_display()
     try:
         set_up_wine()
         unpack()
-        result = unittest.main(argv=[sys.argv[0], "-v", *sys.argv[4:]], exit=False).result
+        result = unittest.main(argv=[sys.argv[0], "-v", *sys.argv[5:]], exit=False).result
         return 0 if result.wasSuccessful() else 1
     finally:
         subprocess.run(["wineserver", "-k"], env=ENV or os.environ, capture_output=True)
