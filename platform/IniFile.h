@@ -38,12 +38,6 @@ public:
     explicit IniWriteError(const std::string &path);
 };
 
-// UTF-16 text of either byte order, as prog.ini may hold it: fromUtf16 takes
-// the bytes after the byte-order mark and gives UTF-8; toUtf16 gives the
-// mark and the bytes. Exposed for the fuzz target.
-std::string fromUtf16(std::string_view bytes, bool bigEndian);
-std::string toUtf16(std::string_view text, bool bigEndian);
-
 class IniFile {
 public:
     // Longest text value a read gives back, in bytes.

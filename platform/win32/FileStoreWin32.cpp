@@ -101,7 +101,8 @@ ReadStatus readAll(HANDLE file, std::string &bytes)
 HANDLE openExisting(const std::wstring &path, DWORD access, DWORD share)
 {
     for (int attempt = 0;; ++attempt) {
-        const HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file
+            = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         const DWORD error = GetLastError();
         if (file != INVALID_HANDLE_VALUE || attempt == 20
             || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION))

@@ -153,7 +153,8 @@ namespace {
 
 void putFile(const std::wstring &path, std::string_view bytes)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file
+        = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     CHECK(file != INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -272,8 +273,7 @@ TEST_CASE(aFileAboveTheCeilingIsLeftAsItIs)
     IniFile ini(toUtf8(path));
     CHECK(!ini.readable());
     CHECK_EQUAL(ini.readInteger("START", "CountStart", 3), 3);
-    CHECK_THROWS_TEXT(
-        ini.writeInteger("START", "CountStart", 1), IniWriteError, "Unable to write to " + toUtf8(path));
+    CHECK_THROWS_TEXT(ini.writeInteger("START", "CountStart", 1), IniWriteError, "Unable to write to " + toUtf8(path));
     WIN32_FILE_ATTRIBUTE_DATA data {};
     CHECK(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
     CHECK_EQUAL((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow, std::uint64_t(20) << 30);
