@@ -105,13 +105,16 @@ class WaylandSession(unittest.TestCase):
         self.assertEqual(x11_windows(), [])
         self.assertFalse(os.path.exists(self.ini))
 
-    def test_wayland_only_keeps_the_stored_position(self):
+    def test_wayland_only_keeps_the_stored_position_and_stores_a_new_size(self):
+        # Opened at the stored 640 x 420, grown by 60 x 30 while it runs:
+        # the size stored is the window's own, the position the one read.
         with open(self.ini, "w") as f:
             f.write(STORED.replace("Width=600\nHeight=400", "Width=640\nHeight=420"))
-        p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
+        p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(2 * SETTLE * 1000)),
+                       QUILLMERE_GROW_BY="60,30")
         self.assertEqual(p.wait(timeout=30), 0, self.stderr())
         self.assertEqual(self.count(), 4)
-        self.assertEqual(self.bounds(), (200, 300, 640, 420))
+        self.assertEqual(self.bounds(), (200, 300, 700, 450))
 
     def test_wayland_only_without_a_file_stores_the_designed_position(self):
         p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
