@@ -30,8 +30,9 @@ qt_configure="-release -shared -nomake examples -nomake tests -no-opengl -no-dbu
  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre"
 # Debian's patches that are left out of the Windows build, by name. None is:
 # every patch of the series applies and builds for Windows (the Debian-
-# specific ones touch only the ARM yield, pkg-config, which Qt turns off for
-# Windows, the shared zstd, which this build does not use, and build paths).
+# specific ones touch only the documentation's web links, the ARM yield,
+# pkg-config, which Qt turns off for Windows, the shared zstd, which this
+# build does not use, and build paths).
 # A name added here must say why.
 skipped_patches=""
 toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake

@@ -87,17 +87,26 @@ if [ -n "$generate" ]; then
 fi
 
 # Qt for Windows is built from Debian's own source package of the Qt we
-# build against, which needs a source entry beside each Debian entry (with
-# the same options, so that apt sees no conflicting values).
+# build against, which needs a source entry beside each entry of Debian's
+# own archive (a host under debian.org; third-party entries are left alone),
+# with the same options, so that apt sees no conflicting values.
 if [ "$1" != run ] && ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:'; then
     parts=/etc/apt/sources.list.d
     for f in "$parts"/*.sources; do
         case "$f" in */quillmere-sources.sources | *"*"*) continue ;; esac
         awk 'BEGIN { RS = ""; ORS = "\n\n" }
-             /\nURIs:[^\n]*debian/ && /(^|\n)Types: deb\n/ { sub(/Types: deb\n/, "Types: deb-src\n"); print }' "$f"
+             /\nURIs:[ \t]*https?:\/\/([a-z0-9.-]+\.)?debian\.org\// && /(^|\n)Types: deb\n/ {
+                 sub(/Types: deb\n/, "Types: deb-src\n"); print }' "$f"
     done | $as_root tee "$parts/quillmere-sources.sources" >/dev/null
     cat /etc/apt/sources.list "$parts"/*.list 2>/dev/null |
-        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' |
+        sed -n 's,^deb \(\(\[[^]]*\] \)\{0\,1\}https\{0\,1\}://\([a-z0-9.-]*\.\)\{0\,1\}debian\.org/.*\),deb-src \1,p' |
         $as_root tee "$parts/quillmere-sources.list" >/dev/null
+    for f in "$parts/quillmere-sources.sources" "$parts/quillmere-sources.list"; do
+        if [ -s "$f" ]; then
+            echo "Added source entries for Debian's archive: $f"
+        else
+            $as_root rm -f "$f"
+        fi
+    done
     $as_root apt-get update -q
 fi

@@ -234,7 +234,7 @@ TEST_CASE(neighboursSurviveAndOnlyOurStaleTemporariesGo)
     const std::wstring folder = freshFolder(L"quillmere-neighbours");
     const std::wstring neighbours[] = { L"prog.ini.backup", L"prog.ini.bak", L"prog.ini.old", L"prog.ini~",
         L"prog.ini.tmp", L"prog.ini.Ab3xYz", L"prog.ini.new2", L"prog.ini.new12345", L"PROG.INI.NEW77",
-        L"prog.ini.quillmere-0123456789ABCDEF.tmp", L"prog.ini.quillmere-0123456789abcde.tmp" };
+        L"prog.ini.quillmere-0123456789abcde.tmp", L"prog.ini.quillmere-0123456789abcdeg.tmp" };
     const std::wstring stale = folder + L"\\prog.ini.quillmere-0123456789abcdef.tmp";
     constexpr std::uint64_t TwoHours = 2ull * 3600 * 10'000'000;
     for (const std::wstring &name : neighbours) {

@@ -13,7 +13,7 @@ the start (Wine keeps the display driver that its desktop started with), and
 set up as a Windows with its usual fonts: Wine's font replacements map the
 families Windows has to metric-compatible free fonts.
 
-Usage: quillmere_wine.py CPACK_CONFIG ARTIFACT_FOLDER STAND_IN_CALC HOLD_FILE [TEST ...]
+Usage: quillmere_wine.py CPACK_CONFIG ARTIFACT_FOLDER STAND_IN_CALC FILE_HELPER [TEST ...]
 """
 
 import datetime
@@ -34,7 +34,7 @@ from quillmere_e2e import pixel, read_ini, wait_for, windows, x  # noqa: E402
 CPACK_CONFIG = None
 ARTIFACTS = None
 STAND_IN_CALC = None
-HOLD_FILE = None
+FILE_HELPER = None
 SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
 
 WORK = None  # the tests' own folder: Wine prefix, unpacked program, browser log
@@ -139,7 +139,7 @@ def processes(name):
                 argv = f.read().split(b"\0")
         except OSError:
             continue
-        if argv and argv[0].decode(errors="replace").lower().endswith("\\" + name):
+        if argv and re.split(r"[\\/]", argv[0].decode(errors="replace"))[-1].lower() == name:
             pids.append(int(pid))
     return pids
 
@@ -304,10 +304,11 @@ class Windows(WineProgram):
         total = shutil.disk_usage(os.path.join(ENV["WINEPREFIX"], "drive_c")).total
         self.assertTrue(read_as("%dKB" % (total // 1024), text), (total, text))
         # Physical memory in kilobytes, with the user's digit grouping: the
-        # machine's in whole 4 KB pages.
+        # machine's, give or take Wine's rounding to its pages.
         with open("/proc/meminfo") as f:
-            memory = int(re.search(r"MemTotal:\s+(\d+)", f.read()).group(1)) // 4 * 4
-        self.assertTrue(read_as("{:,}KB".format(memory), text), (memory, text))
+            memory = int(re.search(r"MemTotal:\s+(\d+)", f.read()).group(1))
+        shown = [int(v.replace(",", "")) for v in re.findall(r"(\d{1,3}(?:,\d{3})+)KB", text)]
+        self.assertTrue(any(abs(v - memory) <= 64 for v in shown), (memory, shown, text))
         x("wmctrl", "-i", "-c", info)
         wait_for(lambda: not windows("Information"), what="the information window to close")
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
@@ -508,7 +509,7 @@ class SettingsFile(WineProgram):
         marker = os.path.join(WORK, "held")
         if os.path.exists(marker):
             os.remove(marker)
-        holder = subprocess.Popen(["wine", HOLD_FILE, self.windows_path(self.ini), "8000",
+        holder = subprocess.Popen(["wine", FILE_HELPER, "hold", self.windows_path(self.ini), "8000",
                                    self.windows_path(marker)], env=ENV, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
         wait_for(lambda: os.path.exists(marker), timeout=60, what="the file to be held")
@@ -520,12 +521,10 @@ class SettingsFile(WineProgram):
     def test_hidden_and_system_stay(self):
         with open(self.ini, "wb") as f:
             f.write(b"[START]\r\nCountStart=3\r\n")
-        wine("attrib", "+h", "+s", self.windows_path(self.ini))
-        self.assertRegex(wine("attrib", self.windows_path(self.ini)), r"^\s*\S*[HS]\S*\s+\S*[HS]")
+        wine(FILE_HELPER, "hide", self.windows_path(self.ini))
+        self.assertEqual(wine(FILE_HELPER, "attributes", self.windows_path(self.ini)).strip(), "HS")
         self.assertEqual(self.close_and_read(self.start())["START"][0], ("CountStart", "4"))
-        flags = wine("attrib", self.windows_path(self.ini)).split(":")[0]
-        self.assertIn("H", flags)
-        self.assertIn("S", flags)
+        self.assertEqual(wine(FILE_HELPER, "attributes", self.windows_path(self.ini)).strip(), "HS")
 
     def test_notepads_other_encodings_stay_valid(self):
         for name, encoding, mark in (("UTF-16 BE", "utf-16-be", b"\xfe\xff"), ("UTF-8 with BOM", "utf-8", b"\xef\xbb\xbf")):
@@ -602,8 +601,8 @@ def unpack():
 
 
 def main():
-    global CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, HOLD_FILE, WORK
-    CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, HOLD_FILE = (os.path.abspath(a) for a in sys.argv[1:5])
+    global CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, FILE_HELPER, WORK
+    CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, FILE_HELPER = (os.path.abspath(a) for a in sys.argv[1:5])
     os.makedirs(ARTIFACTS, exist_ok=True)
     WORK = tempfile.mkdtemp(prefix="quillmere-wine-e2e-")
     xvfb, wm = e2e.start_display()
