@@ -34,13 +34,14 @@ private slots:
         QTest::addColumn<QByteArray>("kept"); // old bytes that must still lead the file
         const QRect designed = TQuillmere::DesignedBounds;
 
+        // Large, just below the ceiling (larger files are never read).
         QByteArray huge;
-        huge.reserve(50 * 1024 * 1024 + 100);
+        huge.reserve(15 * 1024 * 1024 + 100);
         const QByteArray line = "[Section]\nKey=" + QByteArray(100, 'v') + "\n";
-        while (huge.size() < 50 * 1024 * 1024)
+        while (huge.size() < 15 * 1024 * 1024)
             huge += line;
         huge += "[START]\nCountStart=9\n";
-        QTest::newRow("50 MB") << huge << "10" << designed << huge.left(huge.indexOf("[START]"));
+        QTest::newRow("15 MB") << huge << "10" << designed << huge.left(huge.indexOf("[START]"));
 
         QByteArray garbage(65536, '\0');
         for (char &c : garbage)
