@@ -194,7 +194,8 @@ bool overwriteInPlace(
 {
     Fd fd(::openat(folder, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st { };
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || static_cast<std::uint64_t>(st.st_size) > MaxFileBytes)
         return false;
     std::string old;
     if (!preadAll(fd.get(), old, static_cast<std::size_t>(st.st_size)))
