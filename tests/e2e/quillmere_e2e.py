@@ -457,6 +457,34 @@ class HostileSettings(ProgramFolder):
                          (left, top, width, height))
 
 
+def dismiss_error_box(test, p):
+    """Waits for the error box beside the program's window (the program still
+    running) and dismisses it with Enter."""
+    box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
+    test.assertIsNone(p.proc.poll())
+    x("xdotool", "windowactivate", "--sync", box)
+    x("xdotool", "key", "Return")
+    wait_for(lambda: box not in windows(), what="the box to close")
+
+
+def check_notepads_encodings(test, ini, run_and_close):
+    """prog.ini saved by Notepad as UTF-16 BE and as UTF-8 with a mark: one
+    run counts on, and the file stays in its encoding with one [START]."""
+    for name, encoding, mark in (("UTF-16 BE", "utf-16-be", b"\xfe\xff"),
+                                 ("UTF-8 with BOM", "utf-8", b"\xef\xbb\xbf")):
+        with test.subTest(name):
+            with open(ini, "wb") as f:
+                f.write(mark + "[START]\r\nCountStart=7\r\n".encode(encoding))
+            run_and_close()
+            with open(ini, "rb") as f:
+                raw = f.read()
+            test.assertTrue(raw.startswith(mark), raw[:8])
+            text = raw[len(mark):].decode(encoding)
+            test.assertTrue(text.startswith("[START]\r\nCountStart=8\r\nLastDate="), text)
+            test.assertEqual(text.count("[START]"), 1)
+            test.assertIn("[Quillmere]\r\nTop=", text)
+
+
 ORDINARY_USER = "quillmere-test"
 
 
@@ -486,13 +514,6 @@ class SettingsFile(ProgramFolder):
         p = Program(self.folder, user=user, address_space=address_space)
         self.programs.append(p)
         return p
-
-    def dismiss_error_box(self, p):
-        box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
-        self.assertIsNone(p.proc.poll())
-        x("xdotool", "windowactivate", "--sync", box)
-        x("xdotool", "key", "Return")
-        wait_for(lambda: box not in windows(), what="the box to close")
 
     def test_a_users_files_beside_it_survive(self):
         neighbours = ["prog.ini.backup", "prog.ini.bak", "prog.ini.old", "prog.ini~", "prog.ini.tmp",
@@ -526,7 +547,7 @@ class SettingsFile(ProgramFolder):
                     peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
                 self.assertLess(peak, 300 * 1024)
                 p.close()
-                self.dismiss_error_box(p)
+                dismiss_error_box(self, p)
                 self.assertEqual(os.path.getsize(self.ini), size)
                 self.assertLess(os.stat(self.ini).st_blocks * 512, 1 << 20)
                 self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith("prog.ini")),
@@ -538,20 +559,12 @@ class SettingsFile(ProgramFolder):
                 os.remove(self.ini)
 
     def test_notepads_other_encodings_stay_valid(self):
-        for name, encoding, mark in (("UTF-16 BE", "utf-16-be", b"\xfe\xff"),
-                                     ("UTF-8 with BOM", "utf-8", b"\xef\xbb\xbf")):
-            with self.subTest(name):
-                with open(self.ini, "wb") as f:
-                    f.write(mark + "[START]\r\nCountStart=7\r\n".encode(encoding))
-                p = self.start_as()
-                p.close()
-                self.assertEqual(p.wait_exit(), 0)
-                with open(self.ini, "rb") as f:
-                    raw = f.read()
-                self.assertTrue(raw.startswith(mark), raw[:8])
-                text = raw[len(mark):].decode(encoding)
-                self.assertTrue(text.startswith("[START]\r\nCountStart=8\r\nLastDate="), text)
-                self.assertEqual(text.count("[START]"), 1)
+        def run_and_close():
+            p = self.start_as()
+            p.close()
+            self.assertEqual(p.wait_exit(), 0)
+
+        check_notepads_encodings(self, self.ini, run_and_close)
 
     def test_a_file_unreadable_at_start_keeps_its_count(self):
         user = ordinary_user()

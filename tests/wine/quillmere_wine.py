@@ -460,13 +460,6 @@ class SettingsFile(WineProgram):
     def windows_path(self, path):
         return "Z:" + path.replace("/", "\\")
 
-    def dismiss_error_box(self, p):
-        box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
-        self.assertIsNone(p.proc.poll())
-        x("xdotool", "windowactivate", "--sync", box)
-        x("xdotool", "key", "Return")
-        wait_for(lambda: box not in windows(), what="the box to close")
-
     def test_a_users_files_beside_it_survive(self):
         neighbours = ["prog.ini.backup", "prog.ini.bak", "prog.ini.old", "prog.ini~", "prog.ini.tmp",
                       "prog.ini.Ab3xYz", "prog.ini.a1b2c3", "prog.ini.123456", "prog.ini.new2",
@@ -495,7 +488,7 @@ class SettingsFile(WineProgram):
                     peak = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
                 self.assertLess(peak, 300 * 1024)
                 p.close()
-                self.dismiss_error_box(p)
+                e2e.dismiss_error_box(self, p)
                 self.assertEqual(os.path.getsize(self.ini), size)
                 self.assertLess(os.stat(self.ini).st_blocks * 512, 1 << 20)
                 self.assertEqual(sorted(n for n in os.listdir(APP) if n.lower().startswith("prog.ini")),
@@ -527,20 +520,12 @@ class SettingsFile(WineProgram):
         self.assertEqual(wine(FILE_HELPER, "attributes", self.windows_path(self.ini)).strip(), "HS")
 
     def test_notepads_other_encodings_stay_valid(self):
-        for name, encoding, mark in (("UTF-16 BE", "utf-16-be", b"\xfe\xff"), ("UTF-8 with BOM", "utf-8", b"\xef\xbb\xbf")):
-            with self.subTest(name):
-                with open(self.ini, "wb") as f:
-                    f.write(mark + "[START]\r\nCountStart=7\r\n".encode(encoding))
-                p = self.start()
-                p.close()
-                self.assertEqual(p.wait_exit(), 0)
-                with open(self.ini, "rb") as f:
-                    raw = f.read()
-                self.assertTrue(raw.startswith(mark), raw[:8])
-                text = raw[len(mark):].decode(encoding)
-                self.assertTrue(text.startswith("[START]\r\nCountStart=8\r\nLastDate="), text)
-                self.assertEqual(text.count("[START]"), 1)
-                self.assertIn("[Quillmere]\r\nTop=", text)
+        def run_and_close():
+            p = self.start()
+            p.close()
+            self.assertEqual(p.wait_exit(), 0)
+
+        e2e.check_notepads_encodings(self, self.ini, run_and_close)
 
     def test_a_link_named_prog_ini_is_followed(self):
         elsewhere = tempfile.mkdtemp(prefix="quillmere-link-", dir=WORK)
