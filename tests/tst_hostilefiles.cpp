@@ -52,18 +52,6 @@ enum class Kind {
 // Smaller than any file the cases start with.
 constexpr rlim_t SizeLimitBytes = 16;
 
-QByteArray utf16(const QString &text, bool bigEndian = false)
-{
-    QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        const char low = static_cast<char>(c.unicode() & 0xFF);
-        const char high = static_cast<char>(c.unicode() >> 8);
-        out += bigEndian ? high : low;
-        out += bigEndian ? low : high;
-    }
-    return out;
-}
-
 QString fromUtf16(const QByteArray &bytes, bool bigEndian = false)
 {
     if (!bytes.startsWith(bigEndian ? "\xFE\xFF" : "\xFF\xFE"))
@@ -199,7 +187,7 @@ private slots:
         case Kind::Utf16:
         case Kind::Utf16BigEndian:
             put(ini,
-                utf16("; Настройки\r\n[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=5\r\n",
+                utf16Bytes("; Настройки\r\n[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=5\r\n",
                     kind == Kind::Utf16BigEndian));
             break;
         case Kind::Utf8Marked: put(ini, "\xEF\xBB\xBF[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=5\r\n"); break;

@@ -121,14 +121,7 @@ private slots:
         const QString path = dir.filePath("prog.ini");
         const std::u16string original = u"; \xD800 alone\r\n[START]\r\nName=Ёж \U0001F600\r\nCountStart=0x10\r\n";
         const auto bytes = [bigEndian](const std::u16string &units) {
-            QByteArray out = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-            for (const char16_t u : units) {
-                const char low = static_cast<char>(u & 0xFF);
-                const char high = static_cast<char>(u >> 8);
-                out += bigEndian ? high : low;
-                out += bigEndian ? low : high;
-            }
-            return out;
+            return utf16Bytes(QString::fromStdU16String(units), bigEndian);
         };
         put(path, bytes(original));
         IniFile ini(path.toStdString());

@@ -302,13 +302,12 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
     };
 
     // An unnamed file first, named once its bytes are on the disk; where
-    // the file system has none (or it cannot be named), a named one.
+    // the file system has none (or it cannot be named), a named one. A
+    // folder that takes no new files refuses both alike.
     struct stat written { };
     std::string temporary;
     {
         Fd unnamed(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        if (unnamed.get() < 0 && exists && (errno == EACCES || errno == EPERM || errno == EROFS))
-            return overwriteInPlace(folder.get(), place.name, pieces, stored);
         if (unnamed.get() >= 0) {
             if (!fill(unnamed.get(), written))
                 return false;
