@@ -1,9 +1,11 @@
 #include "DisplayChoice.h"
 
+#include "platform/StartMessage.h"
+
 #include <QString>
 #include <QtGlobal>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,36 +25,42 @@ std::string programName(int argc, char **argv)
     return slash ? slash + 1 : argv[0];
 }
 
-bool platformArgument(int argc, char **argv)
+// The value of a Qt option given as "-name value" or "--name value", or null.
+const char *optionValue(int argc, char **argv, const char *name)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char *arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-')
+            ++arg;
+        if (arg[0] == '-' && std::strcmp(arg + 1, name) == 0)
+            return argv[i + 1];
     }
-    return false;
+    return nullptr;
 }
 
 // Read by the message handler, which cannot carry state of its own.
-std::string g_fatalLine;
+const DisplayChoice *g_choice = nullptr;
 QtMessageHandler g_previousHandler = nullptr;
-struct HeldMessage {
-    QtMsgType type;
-    std::string category;
-    QString text;
-};
-// What Qt says while it starts is held back: if it fails, the program's one
-// line says all a user needs; if it starts, the messages go out as usual.
-std::vector<HeldMessage> g_held;
+// What Qt says while it starts is held back: if it fails, the program's
+// report says all a user needs; if it starts, the messages go out as usual.
+std::vector<DisplayChoice::QtMessage> g_held;
+std::vector<QtMsgType> g_heldTypes;
 
-void fatalToLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void reportFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
-        g_held.push_back({ type, context.category ? context.category : "", message });
+        g_held.push_back({ context.category ? context.category : "", message });
+        g_heldTypes.push_back(type);
         return;
     }
-    std::fputs(g_fatalLine.c_str(), stderr);
-    std::fflush(stderr);
+    platform::showStartMessage(g_choice->startFailure(g_held, message), platform::StartMessage::Error);
     std::_Exit(1);
+}
+
+bool says(const std::vector<DisplayChoice::QtMessage> &messages, const char *words)
+{
+    return std::any_of(messages.begin(), messages.end(),
+        [words](const DisplayChoice::QtMessage &m) { return m.text.contains(QLatin1String(words)); });
 }
 
 } // namespace
@@ -66,26 +74,36 @@ DisplayChoice::DisplayChoice(int argc, char **argv, const Environment &environme
     : m_program(programName(argc, argv))
 {
     m_argv.assign(argv, argv + argc);
-#ifdef Q_OS_WIN
-    // Windows has one desktop, always there: Qt's own platform stands.
-    constexpr bool qtChooses = true;
-#else
-    constexpr bool qtChooses = false;
-#endif
-    const bool userChose = qtChooses || isSet(environment.qpaPlatform) || platformArgument(argc, argv);
-    if (userChose) {
-        m_displayName = isSet(environment.x11Display) ? environment.x11Display
-            : isSet(environment.waylandDisplay)       ? environment.waylandDisplay
-                                                      : "";
-    } else if (isSet(environment.x11Display)) {
-        // X11 first, even in a Wayland session; Wayland only if X11 fails.
-        m_displayName = environment.x11Display;
-        m_platforms = isSet(environment.waylandDisplay) ? "xcb;wayland" : "xcb";
-    } else if (isSet(environment.waylandDisplay)) {
-        m_displayName = environment.waylandDisplay;
-        m_platforms = "wayland";
+    const char *displayArgument = optionValue(argc, argv, "display");
+    m_x11Display = isSet(displayArgument) ? displayArgument
+        : isSet(environment.x11Display)   ? environment.x11Display
+                                          : "";
+    // libwayland's own default when WAYLAND_DISPLAY is not set.
+    m_waylandDisplay = isSet(environment.waylandDisplay) ? environment.waylandDisplay : "wayland-0";
+    const char *platformArgument = optionValue(argc, argv, "platform");
+    if (isSet(platformArgument)) {
+        m_chosenPlatform = platformArgument;
+        m_chosenBy = "-platform";
+    } else if (isSet(environment.qpaPlatform)) {
+        m_chosenPlatform = environment.qpaPlatform;
+        m_chosenBy = "QT_QPA_PLATFORM";
     } else {
-        m_failure = m_program + ": no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+#ifdef Q_OS_WIN
+        // Windows has one desktop, always there: Qt's own platform stands.
+        m_chosenPlatform = "windows";
+        m_chosenBy = "Qt";
+#else
+        if (isSet(environment.x11Display)) {
+            // X11 first, even in a Wayland session; Wayland only if X11 fails.
+            m_platforms = isSet(environment.waylandDisplay) ? "xcb;wayland" : "xcb";
+        } else if (isSet(environment.waylandDisplay)) {
+            m_platforms = "wayland";
+        } else {
+            m_failure = m_program + ": no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+        }
+        m_chosenPlatform = m_platforms;
+        m_chosenBy = "the program";
+#endif
     }
     if (!m_platforms.empty()) {
         m_argv.push_back(m_platformFlag.data());
@@ -95,20 +113,43 @@ DisplayChoice::DisplayChoice(int argc, char **argv, const Environment &environme
     m_argv.push_back(nullptr);
 }
 
+std::string DisplayChoice::startFailure(const std::vector<QtMessage> &said, const QString &fatal) const
+{
+    // The connection itself failed: the display is named, nothing else is
+    // needed. Qt's plugins say so in these words (xcb and Wayland).
+    if (says(said, "could not connect to display") && !m_x11Display.empty())
+        return m_program + ": cannot open the display " + m_x11Display + "\n";
+    if (says(said, "Failed to create wl_display"))
+        return m_program + ": cannot open the display " + m_waylandDisplay + "\n";
+    // Anything else: Qt's own words, after the platform and who chose it.
+    std::string report
+        = m_program + ": Qt cannot start the platform \"" + m_chosenPlatform + "\" (chosen by " + m_chosenBy + "):\n";
+    for (const QtMessage &m : said) {
+        if (!m.category.empty() && m.category != "default")
+            report += m.category + ": ";
+        report += m.text.toStdString() + "\n";
+    }
+    report += fatal.toStdString();
+    if (report.back() != '\n')
+        report += '\n';
+    return report;
+}
+
 DisplayChoice::FatalGuard::FatalGuard(const DisplayChoice &choice)
 {
-    g_fatalLine = choice.m_program + ": cannot open the display"
-        + (choice.m_displayName.empty() ? std::string() : " " + choice.m_displayName) + "\n";
-    g_previousHandler = qInstallMessageHandler(fatalToLine);
+    g_choice = &choice;
+    g_previousHandler = qInstallMessageHandler(reportFatal);
 }
 
 DisplayChoice::FatalGuard::~FatalGuard()
 {
     qInstallMessageHandler(g_previousHandler);
-    for (const HeldMessage &m : g_held) {
-        const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
-        g_previousHandler(m.type, context, m.text);
+    for (std::size_t i = 0; i < g_held.size(); ++i) {
+        const QMessageLogContext context(nullptr, 0, nullptr, g_held[i].category.c_str());
+        g_previousHandler(g_heldTypes[i], context, g_held[i].text);
     }
     g_held.clear();
+    g_heldTypes.clear();
     g_previousHandler = nullptr;
+    g_choice = nullptr;
 }

@@ -1,6 +1,7 @@
 // Which windowing system the program shows its windows on, settled before
-// the application object exists, and one clear line instead of Qt's abort
-// when there is none.
+// the application object exists, and a clear report instead of Qt's abort
+// when Qt cannot start there: the display that could not be opened, or the
+// platform, who chose it and Qt's own words.
 //
 // A Wayland client can neither learn nor choose where its window stands, so
 // on a Wayland desktop that also offers X11 (through Xwayland) the program
@@ -8,6 +9,8 @@
 // followed over the whole screen. A platform the user chose himself
 // (QT_QPA_PLATFORM or -platform) is always kept.
 #pragma once
+
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -37,9 +40,21 @@ public:
     // this line before Qt starts.
     const std::string &failure() const { return m_failure; }
 
-    // Until destroyed, a fatal error of Qt's (a display that cannot be
-    // opened is the only one before the first window) prints one line naming
-    // the display and ends the process with status 1.
+    // One message Qt gave while starting.
+    struct QtMessage {
+        std::string category;
+        QString text;
+    };
+
+    // What the program prints when Qt cannot start after saying `said`:
+    // one line naming the display when the connection to it failed, else
+    // the platform, who chose it (QT_QPA_PLATFORM, -platform, the program
+    // or Qt) and Qt's own words, its fatal text last.
+    std::string startFailure(const std::vector<QtMessage> &said, const QString &fatal) const;
+
+    // Until destroyed, Qt's messages are held back; a fatal error of Qt's
+    // prints the start failure and ends the process with status 1. Once
+    // destroyed, the held messages go out as usual.
     class FatalGuard {
     public:
         explicit FatalGuard(const DisplayChoice &choice);
@@ -50,7 +65,10 @@ public:
 
 private:
     std::string m_program;
-    std::string m_displayName;
+    std::string m_x11Display;
+    std::string m_waylandDisplay;
+    std::string m_chosenPlatform;
+    std::string m_chosenBy;
     std::string m_platforms;
     std::string m_failure;
     std::string m_platformFlag = "-platform";

@@ -1,15 +1,18 @@
 #include "Startup.h"
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "DisplayChoice.h"
 #include "Fonts.h"
 #include "Style.h"
 #include "WindowSet.h"
 #include "controls/Pictures.h"
 #include "forms/Unit1.h"
+#include "platform/ExecutablePath.h"
 #include "platform/FontCatalogue.h"
 #include "platform/Launcher.h"
 #include "platform/NativeServices.h"
+#include "platform/StartMessage.h"
 #include "platform/qt/AudioOutputLoader.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/X11Display.h"
@@ -17,14 +20,20 @@
 
 #include <QIcon>
 
-#include <cstdio>
 #include <optional>
 
 int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown)
 {
+    const CommandLine commandLine(argc, argv, platform::besideExecutable(platform::executableFolder(), "prog.ini"));
+    if (commandLine.request() != CommandLine::Request::Run) {
+        platform::showStartMessage(commandLine.text(),
+            commandLine.request() == CommandLine::Request::Refused ? platform::StartMessage::Error
+                                                                   : platform::StartMessage::Information);
+        return commandLine.status();
+    }
     DisplayChoice display(argc, argv, DisplayChoice::fromProcess());
     if (!display.failure().empty()) {
-        std::fputs(display.failure().c_str(), stderr);
+        platform::showStartMessage(display.failure(), platform::StartMessage::Error);
         return 1;
     }
     // Before any thread runs: the environment is not safe to change later.

@@ -69,6 +69,79 @@ private slots:
         QCOMPARE(handed, expected);
         QCOMPARE(choice.argv()[choice.argc()], nullptr);
     }
+
+    // What the program says when Qt cannot start, from what Qt said.
+    void reports_why_qt_cannot_start_data()
+    {
+        QTest::addColumn<QByteArray>("qpa");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QStringList>("extraArguments");
+        QTest::addColumn<QStringList>("said"); // "category|text"
+        QTest::addColumn<QString>("report");
+
+        const QString fatal = "This application failed to start because no Qt platform plugin could be initialized.";
+        const QStringList none;
+        QTest::newRow("X11 display refused") << QByteArray() << QByteArray(":9") << QByteArray() << none
+                                             << QStringList { "qt.qpa.xcb|could not connect to display :9" }
+                                             << "Quillmere: cannot open the display :9\n";
+        QTest::newRow("-display names the display")
+            << QByteArray() << QByteArray(":9") << QByteArray() << QStringList { "-display", ":5" }
+            << QStringList { "qt.qpa.xcb|could not connect to display :5" }
+            << "Quillmere: cannot open the display :5\n";
+        QTest::newRow("Wayland chosen, no compositor")
+            << QByteArray("wayland") << QByteArray(":9") << QByteArray() << none
+            << QStringList { "qt.qpa.wayland|Failed to create wl_display (No such file or directory)",
+                   "qt.qpa.plugin|Could not load the Qt platform plugin \"wayland\" in \"\" even though it was found." }
+            << "Quillmere: cannot open the display wayland-0\n";
+        QTest::newRow("Wayland display named")
+            << QByteArray() << QByteArray() << QByteArray("w-7") << none
+            << QStringList { "qt.qpa.wayland|Failed to create wl_display (No such file or directory)" }
+            << "Quillmere: cannot open the display w-7\n";
+        QTest::newRow("unknown platform from QT_QPA_PLATFORM")
+            << QByteArray("bogus") << QByteArray(":9") << QByteArray() << none
+            << QStringList { "qt.qpa.plugin|Could not find the Qt platform plugin \"bogus\" in \"\"" }
+            << "Quillmere: Qt cannot start the platform \"bogus\" (chosen by QT_QPA_PLATFORM):\n"
+               "qt.qpa.plugin: Could not find the Qt platform plugin \"bogus\" in \"\"\n"
+                + fatal + "\n";
+        QTest::newRow("unknown platform from -platform")
+            << QByteArray() << QByteArray(":9") << QByteArray() << QStringList { "-platform", "nope" }
+            << QStringList { "default|a message without a category" }
+            << "Quillmere: Qt cannot start the platform \"nope\" (chosen by -platform):\n"
+               "a message without a category\n"
+                + fatal + "\n";
+#ifndef Q_OS_WIN
+        QTest::newRow("the program's choice without its plugin")
+            << QByteArray() << QByteArray(":9") << QByteArray("w-1") << none << QStringList {}
+            << "Quillmere: Qt cannot start the platform \"xcb;wayland\" (chosen by the program):\n" + fatal + "\n";
+#endif
+    }
+
+    void reports_why_qt_cannot_start()
+    {
+        QFETCH(QByteArray, qpa);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QStringList, extraArguments);
+        QFETCH(QStringList, said);
+        QFETCH(QString, report);
+
+        std::vector<QByteArray> storage { "/opt/some where/Quillmere" };
+        for (const QString &a : extraArguments)
+            storage.push_back(a.toUtf8());
+        std::vector<char *> argv;
+        for (QByteArray &a : storage)
+            argv.push_back(a.data());
+        const auto value = [](const QByteArray &v) { return v.isNull() ? nullptr : v.constData(); };
+        const DisplayChoice choice(
+            static_cast<int>(argv.size()), argv.data(), { value(qpa), value(display), value(wayland) });
+        std::vector<DisplayChoice::QtMessage> messages;
+        for (const QString &m : said)
+            messages.push_back({ m.section(u'|', 0, 0).toStdString(), m.section(u'|', 1) });
+        QCOMPARE(QString::fromStdString(choice.startFailure(
+                     messages, "This application failed to start because no Qt platform plugin could be initialized.")),
+            report);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDisplayChoice)

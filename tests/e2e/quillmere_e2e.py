@@ -6,7 +6,7 @@ last client leaves) and the openbox window manager, copies the executable into
 a temporary folder, and drives the program as a user would: through the window
 manager, by keys, and by looking at prog.ini beside the copied executable.
 
-Usage: quillmere_e2e.py EXECUTABLE ARTIFACT_FOLDER BUILD_FOLDER
+Usage: quillmere_e2e.py EXECUTABLE ARTIFACT_FOLDER BUILD_FOLDER [TEST...]
 """
 
 import os
@@ -144,6 +144,97 @@ class ProgramFolder(unittest.TestCase):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
         return read_ini(self.ini)
+
+
+class BeforeTheWindow(ProgramFolder):
+    """What the real executable answers before it shows a window: the command
+    line, and why it cannot start."""
+
+    def run_exe(self, args=(), env=None, folder_env=True):
+        clean = {k: v for k, v in os.environ.items()
+                 if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        return subprocess.run([os.path.join(self.folder, "Quillmere")] + list(args), env=dict(clean, **(env or {})),
+                              capture_output=True, text=True, timeout=30)
+
+    def test_command_line_answers_with_and_without_a_display(self):
+        usage = "Usage: Quillmere [options]\n"
+        refused = "\nTry \"Quillmere --help\" for the options.\n"
+        cases = ((["--help"], 0, usage, ""),
+                 (["-h"], 0, usage, ""),
+                 (["--version"], 0, "Quillmere 3.0\n", ""),
+                 (["--frobnicate"], 2, "", "Quillmere: unknown option --frobnicate" + refused),
+                 (["-platform", "offscreen", "-x"], 2, "", "Quillmere: unknown option -x" + refused),
+                 (["-platform"], 2, "", "Quillmere: Missing value after '-platform'." + refused))
+        for env in ({}, dict(DISPLAY=DISPLAY)):
+            for args, status, out, err in cases:
+                with self.subTest(args=args, display=bool(env)):
+                    run = self.run_exe(args, env)
+                    self.assertEqual(run.returncode, status)
+                    self.assertTrue(run.stdout.startswith(out) and (out or not run.stdout), run.stdout)
+                    self.assertEqual(run.stderr, err)
+        help_text = self.run_exe(["--help"]).stdout
+        self.assertIn("\n  " + self.ini + "\n", help_text)
+        self.assertFalse(os.path.exists(self.ini))
+
+    def test_qts_own_platform_option_is_obeyed_without_a_display(self):
+        exe = os.path.join(self.folder, "Quillmere")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        proc = subprocess.Popen([exe, "-platform", "offscreen"], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def loaded():
+            with open("/proc/%d/maps" % proc.pid) as maps:
+                return "libqoffscreen.so" in maps.read()
+
+        try:
+            wait_for(lambda: proc.poll() is not None or loaded(), what="the offscreen platform plugin")
+            self.assertIsNone(proc.poll())
+        finally:
+            proc.kill()
+            proc.wait()
+
+    def test_why_it_cannot_start(self):
+        runtime = tempfile.mkdtemp(prefix="quillmere-no-compositor-")
+        self.addCleanup(shutil.rmtree, runtime, ignore_errors=True)
+        failed = "This application failed to start because no Qt platform plugin could be initialized."
+        cases = (
+            (dict(DISPLAY=":4711"), [], "Quillmere: cannot open the display :4711\n"),
+            (dict(DISPLAY=DISPLAY), ["-display", ":4712"], "Quillmere: cannot open the display :4712\n"),
+            ({}, [], "Quillmere: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"),
+            # A Wayland session chosen by hand with no compositor running: the
+            # Wayland display is named, not the X display that works.
+            (dict(DISPLAY=DISPLAY, QT_QPA_PLATFORM="wayland", XDG_RUNTIME_DIR=runtime), [],
+             "Quillmere: cannot open the display wayland-0\n"),
+            (dict(DISPLAY=DISPLAY, QT_QPA_PLATFORM="bogus"), [],
+             "Quillmere: Qt cannot start the platform \"bogus\" (chosen by QT_QPA_PLATFORM):\n"
+             "qt.qpa.plugin: Could not find the Qt platform plugin \"bogus\" in \"\"\n" + failed),
+            (dict(DISPLAY=DISPLAY), ["-platform", "bogus"],
+             "Quillmere: Qt cannot start the platform \"bogus\" (chosen by -platform):\n"))
+        for env, args, start in cases:
+            with self.subTest(env=env, args=args):
+                run = self.run_exe(args, env)
+                self.assertEqual(run.returncode, 1)
+                self.assertTrue(run.stderr.startswith(start), run.stderr)
+                if "Qt cannot start" in start:
+                    self.assertIn("Available platform plugins are:", run.stderr)
+                else:
+                    self.assertEqual(run.stderr, start)
+        self.assertFalse(os.path.exists(self.ini))
+
+    def test_a_missing_platform_plugin_is_named(self):
+        # qt.conf beside the executable sends Qt to an empty plugin folder.
+        plugins = os.path.join(self.folder, "no plugins")
+        os.mkdir(plugins)
+        with open(os.path.join(self.folder, "qt.conf"), "w") as f:
+            f.write("[Paths]\nPlugins=%s\n" % plugins)
+        run = self.run_exe([], dict(DISPLAY=DISPLAY))
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr,
+                         "Quillmere: Qt cannot start the platform \"xcb\" (chosen by the program):\n"
+                         "qt.qpa.plugin: Could not find the Qt platform plugin \"xcb\" in \"\"\n"
+                         "This application failed to start because no Qt platform plugin could be initialized. "
+                         "Reinstalling the application may fix this problem.\n")
+        self.assertFalse(os.path.exists(self.ini))
 
 
 class EndToEnd(ProgramFolder):
@@ -417,17 +508,6 @@ class HostileSettings(ProgramFolder):
         self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "1"))
 
-    def test_no_display_is_one_line_and_status_1(self):
-        exe = os.path.join(self.folder, "Quillmere")
-        for env, line in ((dict(DISPLAY=":4711"), "Quillmere: cannot open the display :4711\n"),
-                          ({}, "Quillmere: no display to show the window on "
-                               "(neither DISPLAY nor WAYLAND_DISPLAY is set)\n")):
-            clean = {k: v for k, v in os.environ.items()
-                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-            run = subprocess.run([exe], env=dict(clean, **env), capture_output=True, text=True, timeout=30)
-            self.assertEqual((run.returncode, run.stderr), (1, line))
-        self.assertFalse(os.path.exists(self.ini))
-
     def test_fifo_named_prog_ini(self):
         os.mkfifo(self.ini)
         p = self.start()  # would block for ever in open() if the FIFO were read
@@ -608,7 +688,8 @@ def run_tests(argv):
     os.makedirs(ARTIFACTS, exist_ok=True)
     xvfb, wm = start_display()
     try:
-        result = unittest.main(module="__main__", argv=[argv[0], "-v"], exit=False).result
+        # Any further arguments name the tests to run (BeforeTheWindow, EndToEnd.test_x...).
+        result = unittest.main(module="__main__", argv=[argv[0], "-v"] + argv[4:], exit=False).result
         return 0 if result.wasSuccessful() else 1
     finally:
         for user in CREATED_USERS:
