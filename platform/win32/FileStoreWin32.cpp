@@ -1,6 +1,7 @@
 #include "platform/FileStore.h"
 #include "platform/TemporaryName.h"
 
+#include "LongPath.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -9,6 +10,12 @@
 
 namespace platform {
 namespace {
+
+// A path for the wide file calls, at any length.
+std::wstring filePath(const std::string &utf8)
+{
+    return extendedLengthPath(toWide(utf8));
+}
 
 class Handle {
 public:
@@ -151,7 +158,7 @@ HANDLE createTemporary(const Place &place, std::wstring &temporary)
 {
     const std::string name = toUtf8(place.name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = place.folder + toWide(temporaryNameFor(name));
+        temporary = extendedLengthPath(place.folder + toWide(temporaryNameFor(name)));
         const HANDLE file
             = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
@@ -188,7 +195,7 @@ bool overwriteInPlace(const std::wstring &path, std::initializer_list<std::strin
 ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdentity *identity)
 {
     bytes.clear();
-    Handle file(openExisting(toWide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+    Handle file(openExisting(filePath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
     if (!file.valid()) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing
@@ -206,9 +213,9 @@ ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdenti
 
 FileIdentity identify(const std::string &path)
 {
-    Handle file(
-        CreateFileW(toWide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(filePath(path).c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+        nullptr));
     if (!file.valid() || !isDiskFile(file.get()))
         return {};
     return identityOf(file.get());
@@ -221,7 +228,7 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
         size += piece.size();
     if (size > MaxFileBytes)
         return false;
-    const std::wstring target = writeTarget(toWide(path));
+    const std::wstring target = writeTarget(filePath(path));
     // A folder of that name is never replaced, nor a read-only file.
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -268,10 +275,10 @@ void flushFolderOf(const std::string &)
 
 void removeStaleTemporaries(const std::string &path)
 {
-    const Place place = split(writeTarget(toWide(path)));
+    const Place place = split(writeTarget(filePath(path)));
     const std::string name = toUtf8(place.name);
     WIN32_FIND_DATAW found {};
-    HANDLE search = FindFirstFileW((place.folder + place.name + L".quillmere-*.tmp").c_str(), &found);
+    HANDLE search = FindFirstFileW(extendedLengthPath(place.folder + place.name + L".quillmere-*.tmp").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME nowFile {};
@@ -285,7 +292,7 @@ void removeStaleTemporaries(const std::string &path)
         if (isTemporaryNameOf(toUtf8(found.cFileName), name)
             && !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             && ticks(nowFile) - ticks(found.ftLastWriteTime) > Minute)
-            stale.push_back(place.folder + found.cFileName);
+            stale.push_back(extendedLengthPath(place.folder + found.cFileName));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     for (const std::wstring &file : stale)

@@ -5,6 +5,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/FileStore.h"
 #include "platform/IniFile.h"
+#include "platform/win32/LongPath.h"
 #include "platform/win32/MciAudioDevice.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"
@@ -303,6 +304,71 @@ TEST_CASE(aFileHeldWithoutSharingIsWaitedForThenUnreadable)
 }
 
 // A hidden, system prog.ini stays hidden and system after a write.
+TEST_CASE(longPathsTakeTheExtendedForm)
+{
+    const std::wstring step(50, L'd'); // 50 letters a step
+    std::wstring deep; // 255 characters: five steps with their separators
+    for (int i = 0; i < 5; ++i)
+        deep += L"\\" + step;
+    deep += L"\\p";
+    struct Row {
+        std::wstring path, expected;
+    };
+    const std::wstring at259 = L"C:" + deep.substr(0, 257);
+    const Row rows[] = {
+        { L"C:\\Quillmere\\prog.ini", L"C:\\Quillmere\\prog.ini" }, // short: as it is
+        { L"C:" + deep.substr(0, LongPathFrom - 3), L"C:" + deep.substr(0, LongPathFrom - 3) }, // one below
+        { at259 + L"x", L"\\\\?\\" + at259 + L"x" }, // exactly 260
+        { L"c:/" + step + L"/./" + step + L"//x/../" + step + L"\\" + deep + L"\\prog.ini", // cleaned
+            L"\\\\?\\c:\\" + step + L"\\" + step + L"\\" + step + deep + L"\\prog.ini" },
+        { L"C:\\..\\.." + deep + L"\\prog.ini", L"\\\\?\\C:" + deep + L"\\prog.ini" }, // not above the drive
+        { L"\\\\server\\share" + deep + L"\\prog.ini", L"\\\\?\\UNC\\server\\share" + deep + L"\\prog.ini" },
+        { L"\\\\server\\share\\..\\..\\.." + deep, L"\\\\?\\UNC\\server\\share" + deep }, // the share stays
+        { step + deep + L"\\prog.ini", step + deep + L"\\prog.ini" }, // relative
+        { L"C:" + step + deep, L"C:" + step + deep }, // relative to drive C's folder
+        { deep + L"\\prog.ini", deep + L"\\prog.ini" }, // relative to the drive
+        { L"\\\\?\\C:" + deep + L"\\.\\x", L"\\\\?\\C:" + deep + L"\\.\\x" }, // already extended
+        { L"\\\\.\\C:" + deep, L"\\\\.\\C:" + deep }, // a device path
+    };
+    for (const Row &row : rows)
+        CHECK_EQUAL(toUtf8(extendedLengthPath(row.path)), toUtf8(row.expected));
+}
+
+// prog.ini in a folder whose path is longer than MAX_PATH: read, written,
+// replaced and cleaned up after like any other.
+TEST_CASE(iniInAFolderDeeperThanMaxPath)
+{
+    const std::wstring top = freshFolder(L"quillmere-deep");
+    std::wstring folder = top;
+    while (folder.size() < 300) {
+        folder += L"\\Очень длинное имя папки для проверки";
+        CHECK(CreateDirectoryW(extendedLengthPath(folder).c_str(), nullptr));
+    }
+    const std::string path = toUtf8(folder) + "\\prog.ini";
+    CHECK(path.size() > 300);
+    {
+        IniFile ini(path);
+        ini.writeInteger("START", "CountStart", 41);
+        ini.writeInteger("START", "CountStart", 42);
+    }
+    CHECK_EQUAL(IniFile(path).readInteger("START", "CountStart", 0), 42);
+    std::string bytes;
+    CHECK(readWholeFile(path, bytes) == ReadStatus::Ok);
+    CHECK_EQUAL(bytes, std::string("[START]\r\nCountStart=42\r\n"));
+    // An old temporary of ours beside it is cleaned away.
+    const std::wstring stale = folder + L"\\prog.ini.quillmere-0123456789abcdef.tmp";
+    putFile(extendedLengthPath(stale), "old");
+    setAge(extendedLengthPath(stale), 2ull * 3600 * 10'000'000);
+    removeStaleTemporaries(path);
+    CHECK(GetFileAttributesW(extendedLengthPath(stale).c_str()) == INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(extendedLengthPath(toWide(path)).c_str());
+    while (folder.size() > top.size()) {
+        RemoveDirectoryW(extendedLengthPath(folder).c_str());
+        folder.resize(folder.find_last_of(L'\\'));
+    }
+    RemoveDirectoryW(top.c_str());
+}
+
 TEST_CASE(aReplacedFileKeepsItsAttributes)
 {
     const std::wstring folder = freshFolder(L"quillmere-hidden");
