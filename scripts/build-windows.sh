@@ -17,7 +17,10 @@ source_dir=$(pwd)
 
 scripts/install-deps.sh windows
 
-qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+installed_qt_version() {
+    dpkg-query -W -f='${source:Version}' qt6-base-dev
+}
+qt_version=$(installed_qt_version)
 jobs=$(nproc)
 # Core, Gui and Widgets with the Windows platform plugin; nothing else the
 # program does not use. Debian's source lacks the tablet headers that the
@@ -108,6 +111,33 @@ if [ "${1:-}" = patches ]; then
     exit 0
 fi
 
+# Qt for Windows is built from the source of exactly the Qt whose tools
+# (moc, rcc) the build uses. Once the archive has moved past the installed
+# version (a point release), its source is no longer offered: then the
+# installed Qt is brought to the archive's version, whose source is.
+source_offered() {
+    apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $1"
+}
+if [ ! -f "$qt_prefix/.complete" ] && ! source_offered "$qt_version"; then
+    candidate=$(apt-cache policy qt6-base-dev | sed -n 's/^ *Candidate: *//p')
+    candidate_source=$(apt-cache show "qt6-base-dev=$candidate" 2>/dev/null |
+        sed -n 's/^Source: *[^ ]* *(\(.*\))$/\1/p' | head -n 1)
+    candidate_source=${candidate_source:-$candidate}
+    if [ "$candidate" != "$qt_version" ] && source_offered "$candidate_source" && [ "$(id -u)" -eq 0 ]; then
+        echo "The source of Qt $qt_version is no longer offered; bringing qt6-base-dev to $candidate," \
+            "whose source is, so that Qt for Windows and the host tools stay one version."
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --only-upgrade qt6-base-dev qt6-base-dev-tools >/dev/null
+        qt_version=$(installed_qt_version)
+        qt_prefix=$cache/qt-windows-$(echo "$qt_version" | tr -c 'A-Za-z0-9.+~\n' _)-$key
+    else
+        echo "The source of the installed Qt $qt_version is not offered by apt (its candidate is" \
+            "${candidate:-none}, source ${candidate_source:-none}). Bring qt6-base-dev and its source" \
+            "to one version (as root: apt-get install --only-upgrade qt6-base-dev qt6-base-dev-tools)" \
+            "and run this again." >&2
+        exit 1
+    fi
+fi
+
 # The stamp is written last: a build cut short is started again.
 if [ ! -f "$qt_prefix/.complete" ]; then
     echo "Building Qt $qt_version for Windows into $qt_prefix (once; about half an hour on 2 cores)"
@@ -146,12 +176,11 @@ echo "Qt for Windows: $qt_prefix"
 [ "${1:-}" = qt ] && exit 0
 
 # The program, against that Qt; configured afresh when the Qt changed.
-export QUILLMERE_QT_WINDOWS="$qt_prefix"
 fresh=""
 if [ "$(cat build/windows/.qt-prefix 2>/dev/null)" != "$qt_prefix" ]; then
     fresh=--fresh
 fi
-cmake --preset windows $fresh
+cmake --preset windows $fresh -DQUILLMERE_QT_WINDOWS="$qt_prefix"
 echo "$qt_prefix" >build/windows/.qt-prefix
 cmake --build --preset windows
 (cd build/windows && cpack -G ZIP)

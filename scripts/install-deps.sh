@@ -4,6 +4,8 @@
 #   scripts/install-deps.sh run    building and running Quillmere
 #   scripts/install-deps.sh windows  building Quillmere for Windows
 #   scripts/install-deps.sh test   building and running, Windows, every test tool
+#   scripts/install-deps.sh sources  only the source entries that the Windows
+#                                    build's Qt source needs (see below)
 set -eu
 
 # Building and running: compiler, CMake, Qt with its X11 platform plugin, the
@@ -17,7 +19,8 @@ run_packages="
 # Testing: sanitizers and fuzzing (clang), benchmarks, the format check, a
 # sound server, X11 and Wayland servers with their tools, the accessibility
 # bus, the clipboard and OCR that read the Windows build's windows under
-# Wine, and the locales the tests use.
+# Wine, debootstrap for testing this script in a fresh Debian, and the
+# locales the tests use.
 test_packages="
     git ccache clang libclang-rt-14-dev clang-format libbenchmark-dev libxdamage-dev
     pulseaudio pulseaudio-utils
@@ -25,6 +28,7 @@ test_packages="
     weston xwayland qt6-wayland
     appstream desktop-file-utils python3-pyatspi at-spi2-core dbus dbus-x11
     xclip tesseract-ocr tesseract-ocr-rus tesseract-ocr-deu
+    debootstrap
 "
 # The Windows build: the cross compiler, Debian's Qt source package and what
 # unpacks and builds it (Qt's host tools come from the run group), Wine to
@@ -50,6 +54,10 @@ windows)
 test)
     packages="$run_packages $test_packages $windows_packages"
     locales=$test_locales
+    ;;
+sources)
+    packages=""
+    locales=""
     ;;
 *)
     echo "usage: $0 run|windows|test" >&2

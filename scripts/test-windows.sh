@@ -21,4 +21,4 @@ mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i
 
-QUILLMERE_QT_WINDOWS=$(cat build/windows/.qt-prefix) ctest --preset windows
+ctest --preset windows

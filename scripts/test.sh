@@ -2,8 +2,8 @@
 # Installs what is missing, builds and runs every test: the Qt Test suites
 # offscreen, the same suites built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the end-to-end tests on Xvfb, the Windows
-# backend cross-compiled and tested under Wine, and every fuzz target for 30
-# seconds.
+# backend cross-compiled and tested under Wine, install-deps.sh's source
+# entries in a fresh Debian 12, and every fuzz target for 30 seconds.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -23,5 +23,13 @@ cmake --build --preset asan
 ctest --preset asan
 
 scripts/test-windows.sh
+
+# install-deps.sh's source entries, in a fresh Debian 12 with third-party
+# repositories (a chroot: as root).
+if [ "$(id -u)" -eq 0 ]; then
+    tests/install/source_entries.sh
+else
+    sudo tests/install/source_entries.sh
+fi
 
 scripts/fuzz.sh 30
