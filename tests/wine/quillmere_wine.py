@@ -26,16 +26,18 @@ import tempfile
 import time
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import pe_manifest  # noqa: E402
 import quillmere_e2e as e2e  # noqa: E402
-from quillmere_e2e import pixel, read_ini, wait_for, windows, x  # noqa: E402
+from quillmere_e2e import read_ini, wait_for, windows, x  # noqa: E402
 
 CPACK_CONFIG = None
 ARTIFACTS = None
 STAND_IN_CALC = None
 FILE_HELPER = None
-SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
 
 WORK = None  # the tests' own folder: Wine prefix, unpacked program, browser log
 APP = None  # the unpacked program's folder
@@ -90,6 +92,32 @@ def ocr(image, lang="eng"):
     return out
 
 
+def ocr_words(image, lang="eng"):
+    """The words tesseract reads in a screenshot, each with its box in the
+    screenshot's own pixels: (text, left, top, width, height)."""
+    big = image[:-4] + "-ocr.png"
+    subprocess.run(["convert", image, "-resize", "300%", "-threshold", "55%", big], check=True)
+    out = subprocess.run(["tesseract", big, "-", "-l", lang, "--psm", "11", "tsv"], capture_output=True, text=True,
+                         check=True).stdout
+    os.remove(big)
+    words = []
+    for line in out.splitlines()[1:]:
+        fields = line.split("\t")
+        if len(fields) == 12 and fields[11].strip():
+            left, top, width, height = (int(v) / 3 for v in fields[6:10])
+            words.append((fields[11].strip(), left, top, width, height))
+    return words
+
+
+def find_word(image, word, lang):
+    """The centre of the first word OCR reads as `word` (one wrong
+    character allowed), or None."""
+    for text, left, top, width, height in ocr_words(image, lang):
+        if len(text) == len(word) and read_as(word, text):
+            return left + width / 2, top + height / 2
+    return None
+
+
 def darkest(image, left, top, width, height):
     """The darkest grey level (0 to 255) in a rectangle of a screenshot."""
     out = subprocess.run(["convert", image, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "-colorspace",
@@ -117,6 +145,30 @@ def selection_centre(image):
     assert points, "no selection in " + image
     return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points), len(rows[0]),
             len(rows))
+
+
+def glyph_levels(band):
+    """The darkest grey level (0 to 255) at the middle of each button in a
+    screenshot of a row of buttons, found by their dark right-hand edges:
+    the columns dark over half the height or more."""
+    rows = pixels(band)
+    height, width = len(rows), len(rows[0])
+    level = [[min(rgb) for rgb in row] for row in rows]
+    dark = [sum(level[y][col] < 130 for y in range(height)) >= height // 2 for col in range(width)]
+    edges = [col for col in range(width) if dark[col] and (col + 1 == width or not dark[col + 1])]
+    if len(edges) < 2:
+        return []
+    button = min(b - a for a, b in zip(edges, edges[1:]))
+    spanned = [y for y in range(height) if level[y][edges[0]] < 130]
+    middle = (spanned[0] + spanned[-1]) // 2
+    return [min(level[y][col] for y in range(middle - 4, middle + 5)
+                for col in range(edge - button // 2 - 5, edge - button // 2 + 6)) for edge in edges]
+
+
+def share_of(image, colour):
+    """The share (0 to 1) of a screenshot's pixels that have exactly this colour."""
+    rows = pixels(image)
+    return sum(row.count(colour) for row in rows) / (len(rows) * len(rows[0]))
 
 
 def read_as(expected, text):
@@ -164,9 +216,29 @@ class Program:
         x("import", "-window", window or self.window, path)
         return path
 
-    def activate(self):
-        x("xdotool", "windowactivate", "--sync", self.window)
-        time.sleep(0.3)
+    def drawn_shot(self, name, window=None, timeout=30):
+        """A screenshot once the window is drawn: two shots in a row alike
+        (the clock changes once a second, so one pair of them soon is)."""
+        previous = os.path.join(WORK, "previous-" + name)
+
+        def alike():
+            path = self.shot(name, window)
+            same = os.path.exists(previous) and subprocess.run(
+                ["compare", "-metric", "AE", path, previous, "null:"], capture_output=True, text=True
+            ).stderr.split()[0] == "0"
+            shutil.copy(path, previous)
+            return same and path
+
+        try:
+            return wait_for(alike, timeout=timeout, what="the window to be drawn")
+        finally:
+            os.remove(previous)
+
+    def activate(self, window=None):
+        window = window or self.window
+        x("xdotool", "windowactivate", "--sync", window)
+        wait_for(lambda: int(x("xdotool", "getactivewindow", check=False).strip() or 0) == int(window, 16),
+                 what="the window to be active")
 
     def keys(self, *keys):
         x("xdotool", "key", "--delay", "150", *keys)
@@ -207,8 +279,7 @@ class WineProgram(unittest.TestCase):
 class Windows(WineProgram):
     def test_first_and_second_run(self):
         p = self.start()
-        time.sleep(1.5)
-        p.shot("wine-main-window.png")
+        p.drawn_shot("wine-main-window.png")
         first = self.close_and_read(p)
         with open(self.ini, "rb") as f:
             raw = f.read()
@@ -225,16 +296,20 @@ class Windows(WineProgram):
     def test_a_missing_designed_font_is_drawn_in_its_stand_in(self):
         # The clock's "Book Antiqua" comes with Office, not with Windows: the
         # program draws it in Palatino Linotype (here URW's P052). Drawn so,
-        # the clock looks exactly as where Book Antiqua itself is P052.
+        # the date looks exactly as where Book Antiqua itself is P052. Both
+        # shots are cut at the date, below the heading OCR finds in the
+        # first.
+        today = datetime.date.today()
+        date = "%d/%d/%d" % (today.month, today.day, today.year)  # the English short date
+
         def clock():
             p = self.start()
-            time.sleep(1.0)
-            shot = p.shot("wine-clock-font.png")
-            top = self.client_top(shot)
-            crop = os.path.join(WORK, "clock-%d.png" % len(self.programs))
-            subprocess.run(["convert", shot, "-crop", "250x60+250+%d" % top, "+repage", crop], check=True)
+            name = "wine-clock-font-%d.png" % len(self.programs)
+            # The clock is empty until the first tick fills it.
+            wait_for(lambda: read_as(date, squeeze(ocr(p.shot(name)))), what="the date")
+            shot = p.drawn_shot(name)
             self.close_and_read(p)
-            return crop
+            return shot
 
         stand_in = clock()
         registry_import('[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Book Antiqua"="P052"\n')
@@ -242,35 +317,56 @@ class Windows(WineProgram):
             designed = clock()
         finally:
             registry_import('[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Book Antiqua"=-\n')
-        out = subprocess.run(["compare", "-metric", "AE", stand_in, designed, "null:"], capture_output=True, text=True)
+        heading = find_word(stand_in, "ТЕКУЩАЯ", "rus")
+        self.assertIsNotNone(heading, "the date's heading")
+        crops = []
+        for shot in (stand_in, designed):
+            crop = shot[:-4] + "-date.png"
+            subprocess.run(["convert", shot, "-crop", "120x30+%d+%d" % (heading[0] - 60, heading[1] + 12),
+                            "+repage", crop], check=True)
+            crops.append(crop)
+        out = subprocess.run(["compare", "-metric", "AE", *crops, "null:"], capture_output=True, text=True)
         self.assertEqual(out.stderr.split()[0], "0")
 
     def test_moved_and_resized_window_reopens_there(self):
         p = self.start()
-        time.sleep(SETTLE)
+        self.wait_until_placed(p)
         x("wmctrl", "-i", "-r", p.window, "-e", "0,300,200,600,400")
-        wait_for(lambda: e2e.frame_geometry(p.window)[2] > 600, what="the resize")
-        time.sleep(0.5)
-        moved = e2e.frame_geometry(p.window)
+        moved = wait_for(lambda: (lambda g: g[2] > 600 and g[3] > 400 and g)(e2e.frame_geometry(p.window)),
+                         what="the resize")
         stored = dict(self.close_and_read(p)["Quillmere"])
         self.assertLess(abs(int(stored["Left"]) - 300) + abs(int(stored["Top"]) - 200), 50, stored)
         self.assertLess(abs(int(stored["Width"]) - 600) + abs(int(stored["Height"]) - 400), 50, stored)
 
         p = self.start()
-        time.sleep(SETTLE)
+        self.wait_until_placed(p)
         self.assertEqual(e2e.frame_geometry(p.window), moved)
         self.assertEqual(dict(self.close_and_read(p)["Quillmere"]), stored)
+
+    @staticmethod
+    def wait_until_placed(p):
+        """Waits until the window manager has framed the window and its
+        place and size have held for a second (the program corrects its size
+        once the frame is known)."""
+        seen = []
+
+        def held():
+            has_frame = "=" in x("xprop", "-id", p.window, "_NET_FRAME_EXTENTS", check=False)
+            seen.append((time.monotonic(), e2e.frame_geometry(p.window) if has_frame else None))
+            latest = seen[-1][1]
+            since = [t for t, g in seen if g != latest]
+            return latest and seen[-1][0] - max(since, default=seen[0][0]) >= 1.0
+
+        wait_for(held, timeout=30, what="the window to be placed")
 
     def test_write_failure_shows_the_path_and_goes_on(self):
         p = self.start()
         os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails
         p.close()
         box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
-        time.sleep(0.5)
-        p.shot("wine-write-failure.png", box)
+        p.drawn_shot("wine-write-failure.png", box)
         self.assertIsNone(p.proc.poll())
-        x("xdotool", "windowactivate", "--sync", box)
-        time.sleep(0.3)
+        p.activate(box)
         p.keys("ctrl+c")  # a message box copies its title and text
         copied = wait_for(lambda: x("xclip", "-o", "-selection", "clipboard", check=False), what="the copied text")
         folder = "Z:" + APP.replace("/", "\\")
@@ -285,51 +381,67 @@ class Windows(WineProgram):
         p.activate()
         p.keys("F10", "Down", *keys)
 
+    def open_window(self, p, title, *keys):
+        """Opens a window by keys from the menu bar; gives its id once drawn."""
+        p.activate()
+        p.keys("F10", *keys)
+        return wait_for(lambda: windows(title), what="the window " + title)[0]
+
+    def close_window(self, title, window):
+        x("wmctrl", "-i", "-c", window)
+        wait_for(lambda: window not in windows(title), what="the window %s to close" % title)
+
     def test_information_window_shows_the_system(self):
         # An owner of the test's own, so that the one read back cannot be a
         # default that happens to match.
         nt = r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion"
         wine("reg", "add", nt, "/v", "RegisteredOwner", "/t", "REG_SZ", "/d", "Petra Quillmere", "/f")
-        p = self.start()
-        time.sleep(1.5)  # the values are refreshed once a second from start-up
-        self.main_menu(p, "Up", "Return")  # its last item: the information window
-        info = wait_for(lambda: windows("Information"), what="the information window")[0]
-        time.sleep(1.5)
-        text = squeeze(ocr(p.shot("wine-information-window.png", info)))
-        for name in ("ProductName", "CurrentVersion", "CurrentBuildNumber", "RegisteredOwner"):
-            value = reg_string(nt, name)
-            self.assertTrue(value, name)
-            self.assertTrue(read_as(squeeze(value), text), (name, value, text))
+        expected = {name: squeeze(reg_string(nt, name))
+                    for name in ("ProductName", "CurrentVersion", "CurrentBuildNumber", "RegisteredOwner")}
         # Drive C is the prefix's folder; its size in kilobytes.
         total = shutil.disk_usage(os.path.join(ENV["WINEPREFIX"], "drive_c")).total
-        self.assertTrue(read_as("%dKB" % (total // 1024), text), (total, text))
+        expected["drive C"] = "%dKB" % (total // 1024)
         # Physical memory in kilobytes, with the user's digit grouping: the
         # machine's, give or take Wine's rounding to its pages.
         with open("/proc/meminfo") as f:
             memory = int(re.search(r"MemTotal:\s+(\d+)", f.read()).group(1))
-        shown = [int(v.replace(",", "")) for v in re.findall(r"(\d{1,3}(?:,\d{3})+)KB", text)]
-        self.assertTrue(any(abs(v - memory) <= 64 for v in shown), (memory, shown, text))
-        x("wmctrl", "-i", "-c", info)
-        wait_for(lambda: not windows("Information"), what="the information window to close")
+        p = self.start()
+        info = self.open_window(p, "Information", "Down", "Up", "Return")  # the main menu's last item
+
+        # The values are refreshed once a second from start-up: read until
+        # all are there, or the deadline.
+        def shown():
+            text = squeeze(ocr(p.shot("wine-information-window.png", info)))
+            missing = [name for name, value in expected.items() if not read_as(value, text)]
+            grouped = [int(v.replace(",", "")) for v in re.findall(r"(\d{1,3}(?:,\d{3})+)KB", text)]
+            if not any(abs(v - memory) <= 64 for v in grouped):
+                missing.append("memory %d KB" % memory)
+            self.last_read = (missing, text)
+            return not missing
+
+        try:
+            wait_for(shown, timeout=30, what="the system's values")
+        except AssertionError:
+            self.fail("not read: %s in %r" % self.last_read)
+        self.close_window("Information", info)
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
-    def test_about_calendar_language_and_colour(self):
+    def test_about_window_names_the_program_and_the_system(self):
         p = self.start()
-        p.activate()
-        p.keys("F10", "Right", "Return")  # "О программе и её разработчике"
-        about = wait_for(lambda: windows("About"), what="the About window")[0]
-        time.sleep(0.5)
-        text = ocr(p.shot("wine-about-window.png", about), "eng+rus")
+        about = self.open_window(p, "About", "Right", "Return")  # "О программе и её разработчике"
+        text = ocr(p.drawn_shot("wine-about-window.png", about), "eng+rus")
         self.assertIn("Quillmere", text)
         product = reg_string(r"HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion", "ProductName")
         self.assertTrue(read_as(squeeze(product), squeeze(text)), (product, text))
-        x("xdotool", "key", "Return")  # OK is the default button
+        p.activate(about)
+        p.keys("Return")  # OK is the default button
         wait_for(lambda: not windows("About"), what="the About window to close")
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
-        self.main_menu(p, "Down", "Return")  # "Календарь"
-        calendar = wait_for(lambda: windows("Time"), what="the calendar window")[0]
-        time.sleep(0.5)
-        shot = p.shot("wine-calendar-window.png", calendar)
+    def test_calendar_selects_today(self):
+        p = self.start()
+        calendar = self.open_window(p, "Time", "Down", "Down", "Return")  # "Календарь"
+        shot = p.drawn_shot("wine-calendar-window.png", calendar)
         # This month, weeks from Sunday (the English locale's first day):
         # today's cell is selected, in the column of its weekday and the row
         # that the month's first weekday puts it in; the first row is the
@@ -340,58 +452,55 @@ class Windows(WineProgram):
         cx, cy, width, height = selection_centre(shot)
         self.assertEqual((int(cx * 7 // width), int(cy * 7 // height)), (column, row))
         self.assertIn("Sun", ocr(shot).split("\n")[0])
-        x("wmctrl", "-i", "-c", calendar)
-        wait_for(lambda: not windows("Time"), what="the calendar to close")
+        self.close_window("Time", calendar)
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
-        self.main_menu(p, "Return")  # the language window
-        select = wait_for(lambda: windows("Select"), what="the language window")[0]
-        time.sleep(0.5)
-        x("xdotool", "mousemove", "--window", select, "190", "99", "click", "1")  # SP3: German
-        time.sleep(0.5)
-        p.shot("wine-language-window-german.png", select)
-        x("wmctrl", "-i", "-c", select)
-        wait_for(lambda: not windows("Select"), what="the language window to close")
+    def test_language_window_switches_to_german(self):
+        p = self.start()
+        select = self.open_window(p, "Select", "Down", "Return")  # the language window
+        p.activate(select)
+        p.keys("3")  # the third button: German
+        wait_for(lambda: "Russisch" in ocr(p.shot("wine-language-window-german.png", select), "deu+eng"),
+                 what="the German language window")
+        self.close_window("Select", select)
+        wait_for(lambda: "Hauptmen" in ocr(p.shot("wine-main-window-german.png"), "deu+eng"),
+                 what="the German menu bar")
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
-        self.main_menu(p, "Down", "Down", "Return")  # the colour chooser
-        chooser = wait_for(lambda: windows("Select Color"), what="the colour chooser")[0]
-        time.sleep(0.5)
-        p.shot("wine-colour-chooser.png", chooser)
-        x("xdotool", "key", "alt+h", "ctrl+a")
+    def test_colour_chooser_paints_the_window(self):
+        p = self.start()
+        before = share_of(p.drawn_shot("wine-main-window-before-red.png"), (255, 0, 0))
+        chooser = self.open_window(p, "Select Color", "Down", "Down", "Down", "Return")  # "Изменение цвета"
+        p.drawn_shot("wine-colour-chooser.png", chooser)
+        p.activate(chooser)
+        p.keys("alt+h", "ctrl+a")
         x("xdotool", "type", "#ff0000")
-        x("xdotool", "key", "Return")
+        p.keys("Return")
         wait_for(lambda: chooser not in windows("Select Color"), what="the chooser to close")
-        time.sleep(0.5)
-        shot = p.shot("wine-main-window-german-red.png")
-        self.assertEqual(pixel(shot, 480, 235), (255, 0, 0))  # the free client area
-        self.assertIn("Hauptmen", ocr(shot, "deu+eng"))  # the first title, in German
+        # The client area's free part turns red: a good share of the window.
+        red = wait_for(lambda: (lambda share: share > 0.25 and share)(
+            share_of(p.shot("wine-main-window-red.png"), (255, 0, 0))), what="the red window")
+        self.assertLess(before, 0.01)
+        self.assertLess(red, 0.95)  # the controls stay
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
     def test_launch_buttons_start_the_system_tools(self):
         p = self.start()
-        time.sleep(1.0)
-        menu_height = self.client_top(p.shot("wine-launch-buttons.png"))
-        buttons = (("Explorer", 40, "explorer.exe"), ("Calculator", 72, "calc.exe"), ("cmd", 104, "cmd.exe"),
-                   ("SReestr", 136, "regedit.exe"), ("Notepad", 168, "notepad.exe"))
-        for name, top, program in buttons:
-            before = set(processes(program))
-            x("xdotool", "mousemove", "--window", p.window, "120", str(menu_height + top + 12), "click", "1")
-            started = wait_for(lambda: set(processes(program)) - before, timeout=30, what=name + " to start")
-            for pid in started:
-                os.kill(pid, 9)
+        shot = p.drawn_shot("wine-launch-buttons.png")
+        buttons = (("Проводник", "explorer.exe"), ("Калькулятор", "calc.exe"), ("Командная", "cmd.exe"),
+                   ("Реестр", "regedit.exe"), ("Блокнот", "notepad.exe"))
+        places = {caption: find_word(shot, caption, "rus") for caption, _ in buttons}
+        self.assertTrue(all(places.values()), places)
+        for caption, program in buttons:
+            with self.subTest(button=caption):
+                before = set(processes(program))
+                left, top = places[caption]
+                x("xdotool", "mousemove", "--window", p.window, str(int(left)), str(int(top)), "click", "1")
+                started = wait_for(lambda: set(processes(program)) - before, timeout=30, what=caption + " to start")
+                for pid in started:
+                    os.kill(pid, 9)
         self.assertIsNone(p.proc.poll())
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
-
-    @staticmethod
-    def client_top(shot):
-        """Where the client area starts below the menu bar in a screenshot of
-        the main window: the first row whose colour is the client's at the
-        launch buttons' left, with a button below it."""
-        rows = pixels(shot)
-        background = rows[235][480]
-        for y in range(0, 80):
-            if rows[y][4] == background and rows[y + 8][4] == background and rows[y + 40][8] != background:
-                return y
-        raise AssertionError("no client area found")
 
     def test_web_link_goes_through_the_shell(self):
         open(BROWSER_LOG, "w").close()
@@ -409,14 +518,18 @@ class Windows(WineProgram):
 
     def test_without_a_cd_drive_the_player_bar_is_disabled(self):
         p = self.start()
-        time.sleep(1.5)
-        shot = p.shot("wine-player-bar.png")
-        top = self.client_top(shot)
-        # Eight buttons of 28 pixels from x = 8, y = 200: an enabled glyph is
-        # black, a disabled one grey (the buttons' own dark edges are left out).
-        glyphs = [darkest(shot, 8 + 28 * i + 7, top + 204, 14, 12) for i in range(8)]
-        for level in glyphs:
-            self.assertTrue(60 <= level <= 200, glyphs)
+        shot = p.drawn_shot("wine-player-bar.png")
+        # The player bar is the row of buttons right below the last launch
+        # button ("Блокнот"): an enabled glyph there is black, a disabled one
+        # grey.
+        notepad = find_word(shot, "Блокнот", "rus")
+        self.assertIsNotNone(notepad)
+        band = os.path.join(ARTIFACTS, "wine-player-bar-band.png")
+        subprocess.run(["convert", shot, "-crop", "240x24+0+%d" % (notepad[1] + 20), "+repage", band], check=True)
+        levels = glyph_levels(band)
+        self.assertEqual(len(levels), 8, levels)
+        for level in levels:
+            self.assertTrue(60 <= level <= 200, levels)
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
     def regional_settings(self, locale):
@@ -425,12 +538,12 @@ class Windows(WineProgram):
         registry, which the first program run under a new locale brings up
         to date; that run itself (seen with Wine 8) still shows the old
         formats. So: one program to change the registry, and one run of
-        Quillmere, closed at once, to settle."""
+        Quillmere, closed once drawn, to settle."""
         settings = {"LANG": locale, "LC_ALL": locale}
         out = wine("reg", "query", r"HKCU\Control Panel\International", "/v", "LocaleName", extra_env=settings)
         self.assertIn(locale.split(".")[0].replace("_", "-"), out)
         p = Program(settings)
-        time.sleep(1.0)
+        p.drawn_shot("wine-settle-%s.png" % locale)
         p.close()
         self.assertEqual(p.wait_exit(), 0)
         return settings
@@ -439,17 +552,104 @@ class Windows(WineProgram):
         russian = self.regional_settings("ru_RU.UTF-8")
         self.addCleanup(self.regional_settings, ENV["LANG"])
         p = self.start(russian)
-        time.sleep(1.5)
-        shot = p.shot("wine-main-window-russian.png")
-        # The status bar's date and time panels, at the window's bottom left.
         panels = os.path.join(ARTIFACTS, "wine-status-bar-russian.png")
-        subprocess.run(["convert", shot, "-gravity", "SouthWest", "-crop", "210x20+0+0", "+repage", panels],
-                       check=True)
-        text = squeeze(ocr(panels))
-        # Day, month and year with dots, then the 24-hour clock: no AM or PM.
-        self.assertRegex(text, r"^\d\d\.\d\d\.\d{4}\d\d:\d\d:\d\d$")
+
+        # The status bar's date and time panels, at the window's bottom left:
+        # day, month and year with dots, then the 24-hour clock, no AM or PM.
+        def read():
+            shot = p.shot("wine-main-window-russian.png")
+            subprocess.run(["convert", shot, "-gravity", "SouthWest", "-crop", "210x20+0+0", "+repage", panels],
+                           check=True)
+            self.last_read = squeeze(ocr(panels))
+            return re.match(r"^\d\d\.\d\d\.\d{4}\d\d:\d\d:\d\d$", self.last_read) and self.last_read
+
+        try:
+            text = wait_for(read, timeout=20, what="the Russian date and time")
+        except AssertionError:
+            self.fail("read: %r" % self.last_read)
         self.assertTrue(read_as(datetime.date.today().strftime("%d.%m.%Y"), text), text)
         self.close_and_read(p)
+
+    def test_command_line_answers(self):
+        # Started from a terminal, its handles are the terminal's: the
+        # answers are written there, as on Linux.
+        for args, status, out, err in ((["--version"], 0, "Quillmere 3.0\n", ""),
+                                       (["--help"], 0, "Usage: Quillmere [options]\n", ""),
+                                       (["--frobnicate"], 2, "", "Quillmere: unknown option --frobnicate\n")):
+            with self.subTest(args=args):
+                run = subprocess.run(["wine", os.path.join(APP, "Quillmere.exe"), *args], env=ENV,
+                                     capture_output=True, text=True, timeout=120)
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertTrue(run.stdout.startswith(out) and (out or not run.stdout), run.stdout)
+                self.assertTrue(run.stderr.startswith(err) and (err or not run.stderr), run.stderr)
+        help_text = wine(os.path.join(APP, "Quillmere.exe"), "--help")
+        self.assertIn("  Z:" + APP.replace("/", "\\") + "\\prog.ini", help_text)
+        self.assertFalse(os.path.exists(self.ini))
+
+    def test_command_line_answers_in_a_box_without_a_terminal(self):
+        # Started with no console and no redirected handles (as from
+        # Explorer or a shortcut), the answer is a message box.
+        for args, status, text in ((["--version"], 0, "Quillmere 3.0"),
+                                   (["--frobnicate"], 2, "Quillmere: unknown option --frobnicate")):
+            with self.subTest(args=args):
+                wait_for(lambda: not windows(), what="no window")
+                proc = subprocess.Popen(["wine", os.path.join(APP, "Quillmere.exe"), *args], env=ENV,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+                try:
+                    box = wait_for(lambda: windows(), timeout=60, what="the message box")[0]
+                    # Wine's message box copies nothing with Ctrl+C: OCR reads it.
+                    shot = os.path.join(ARTIFACTS, "wine-command-line-box%s.png" % args[0])
+                    wait_for(lambda: read_as(squeeze(text), squeeze(
+                        x("import", "-window", box, shot) + ocr(shot))), what="the box's text")
+                    x("xdotool", "windowactivate", "--sync", box)
+                    x("xdotool", "key", "Return")
+                    self.assertEqual(proc.wait(timeout=30), status)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+        self.assertFalse(os.path.exists(self.ini))
+
+    def test_the_manifest_declares_windows_conventions(self):
+        manifest = pe_manifest.read_manifest(os.path.join(APP, "Quillmere.exe"))
+        self.assertIsNotNone(manifest, "no manifest resource")
+        root = ElementTree.fromstring(manifest)
+        ns = {"v1": "urn:schemas-microsoft-com:asm.v1", "v3": "urn:schemas-microsoft-com:asm.v3",
+              "c": "urn:schemas-microsoft-com:compatibility.v1",
+              "ws05": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+              "ws16": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+        level = root.find("v3:trustInfo/v3:security/v3:requestedPrivileges/v3:requestedExecutionLevel", ns)
+        self.assertEqual((level.get("level"), level.get("uiAccess")), ("asInvoker", "false"))
+        systems = {e.get("Id") for e in root.findall("c:compatibility/c:application/c:supportedOS", ns)}
+        self.assertIn("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", systems)  # Windows 10 and 11
+        settings = root.find("v3:application/v3:windowsSettings", ns)
+        self.assertEqual(settings.find("ws16:dpiAwareness", ns).text, "PerMonitorV2")
+        self.assertEqual(settings.find("ws05:dpiAware", ns).text, "true/pm")
+        self.assertEqual(settings.find("ws16:longPathAware", ns).text, "true")
+
+    def test_a_folder_deeper_than_max_path(self):
+        # The unpacked folder moved below a path of more than 300 characters.
+        deep = os.path.join(WORK, *(["Очень длинное имя папки"] * 14))
+        self.assertGreater(len("Z:" + deep), 300)
+        os.makedirs(os.path.dirname(deep))
+        shutil.copytree(APP, deep)
+        self.addCleanup(shutil.rmtree, os.path.join(WORK, "Очень длинное имя папки"))
+        ini = os.path.join(deep, "prog.ini")
+        for count in ("1", "2"):
+            p = DeepProgram(deep)
+            self.programs.append(p)
+            p.close()
+            self.assertEqual(p.wait_exit(), 0)
+            self.assertEqual(read_ini(ini)["START"][0], ("CountStart", count))
+
+
+class DeepProgram(Program):
+    """A run of Quillmere.exe from another folder."""
+
+    def __init__(self, folder):
+        self.proc = subprocess.Popen(["wine", os.path.join(folder, "Quillmere.exe")], cwd=WORK, env=ENV,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: windows() and windows()[0], timeout=60, what="the main window")
 
 
 class SettingsFile(WineProgram):
