@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QStyle>
 
 namespace {
 
@@ -38,12 +39,16 @@ PanelStatusBar::PanelStatusBar(QWidget *parent)
     : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
+    // The panels are placed by the bar itself, not by its layout: a layout
+    // given less room than its fixed-width items need lays them over each
+    // other, where the panels must keep their widths and be cut at the
+    // window's edge.
     for (int i = 0; i < PanelCount; ++i) {
         auto *panel = new Panel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
-        addWidget(panel);
         m_panels.push_back(panel);
     }
+    placePanels();
 }
 
 QString PanelStatusBar::panelText(int panel) const
@@ -70,7 +75,38 @@ void PanelStatusBar::updateAccessibleName(int panel)
     label->setAccessibleName(label->text().isEmpty() ? label->accessibleDescription() : QString());
 }
 
+QSize PanelStatusBar::sizeHint() const
+{
+    return { Margin.left() + PanelCount * PanelWidth + (PanelCount - 1) * Spacing,
+        Margin.top() + m_panels.front()->height() + Margin.bottom() };
+}
+
 QSize PanelStatusBar::minimumSizeHint() const
 {
-    return { 0, QStatusBar::minimumSizeHint().height() };
+    return { 0, sizeHint().height() };
+}
+
+void PanelStatusBar::placePanels()
+{
+    for (int i = 0; i < PanelCount; ++i) {
+        const QRect place(Margin.left() + i * (PanelWidth + Spacing), Margin.top(), PanelWidth,
+            m_panels[static_cast<std::size_t>(i)]->height());
+        m_panels[static_cast<std::size_t>(i)]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), place));
+    }
+}
+
+bool PanelStatusBar::event(QEvent *event)
+{
+    const bool handled = QStatusBar::event(event);
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::LayoutRequest: // a panel's height changed with its font
+        placePanels();
+        if (event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        break;
+    default: break;
+    }
+    return handled;
 }

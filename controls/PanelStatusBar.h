@@ -2,6 +2,7 @@
 // follows the window's bottom edge and width like any QStatusBar.
 #pragma once
 
+#include <QMargins>
 #include <QStatusBar>
 
 #include <vector>
@@ -24,11 +25,22 @@ public:
     // and its accessible name while it is empty.
     void setPanelDescription(int panel, const QString &description);
 
-    // The panels hold no minimum width: a window narrower than they are
-    // clips them, as a status bar does on Windows.
+    // The panels keep their widths and places, and hold no minimum width:
+    // a window narrower than they are cuts them at its edge, as a status
+    // bar does on Windows.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // Where QStatusBar's own layout puts its items: 2 pixels in from the
+    // left, 3 from the top and 2 from the bottom, 6 apart.
+    static constexpr QMargins Margin { 2, 3, 0, 2 };
+    static constexpr int Spacing = 6;
+
+    void placePanels();
     void updateAccessibleName(int panel);
 
     std::vector<QLabel *> m_panels;

@@ -2,21 +2,27 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
 
-// The strip along the top of the outer bounds that holds the title bar, and
-// how much of it must be on a screen for a user to take hold of it.
+// The strip along the top of the outer bounds that holds the title bar.
 constexpr int TitleBarHeight = 30;
-constexpr int GripWidth = 40;
-constexpr int GripHeight = 10;
+
+QList<QRect> screenGeometries()
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    return screens;
+}
 
 } // namespace
-#include <QWidget>
 
 WindowBounds::WindowBounds(QWidget *window)
     : QObject(window)
@@ -67,12 +73,73 @@ void WindowBounds::fitFrame()
         m_window->resize(inner);
 }
 
+QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
+{
+    QRect desktop;
+    QRegion covered;
+    for (const QRect &screen : screens) {
+        desktop = desktop.united(screen);
+        covered += screen;
+    }
+    const auto fit
+        = [](int value, int least, int most) { return std::max(least, most > 0 ? std::min(value, most) : value); };
+    QRect out(bounds.topLeft(),
+        QSize(fit(bounds.width(), minimum.width(), desktop.width()),
+            fit(bounds.height(), minimum.height(), desktop.height())));
+    // Whole on the screens, across two of them or more as well: as it is.
+    if (screens.isEmpty() || QRegion(out).subtracted(covered).isEmpty())
+        return out;
+
+    // Else onto the screen that holds most of it, or the nearest one to its
+    // title bar when none holds any of it.
+    const QRect titleBar(out.left(), out.top(), out.width(), TitleBarHeight);
+    long long largestShare = 0;
+    long long nearestDistance = std::numeric_limits<long long>::max();
+    QRect target;
+    for (const QRect &screen : screens) {
+        const QRect shared = out.intersected(screen);
+        const long long share = static_cast<long long>(shared.width()) * shared.height();
+        const QPoint d = screen.center() - titleBar.center();
+        const long long distance = static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y();
+        if (share > largestShare || (largestShare == 0 && share == 0 && distance < nearestDistance)) {
+            largestShare = share;
+            nearestDistance = distance;
+            target = screen;
+        }
+    }
+    // A window that fits there is moved as little as can be to lie whole on
+    // it. One larger than that screen (spanning several) stays within the
+    // screens' outline with its top left corner, and so its title bar, on
+    // the screen.
+    const auto place = [](int at, int length, int first, int room) {
+        return length > room ? first : std::clamp(at, first, first + room - length);
+    };
+    if (out.width() <= target.width() && out.height() <= target.height()) {
+        out.moveTo(place(out.left(), out.width(), target.left(), target.width()),
+            place(out.top(), out.height(), target.top(), target.height()));
+    } else {
+        out.moveTo(std::clamp(out.left(), target.left(), std::max(target.left(), desktop.right() + 1 - out.width())),
+            std::clamp(out.top(), target.top(), std::max(target.top(), desktop.bottom() + 1 - out.height())));
+    }
+    return out;
+}
+
+void WindowBounds::keepReachable(const QSize &minimum)
+{
+    const QRect sane = reachable(m_wanted, screenGeometries(), minimum);
+    if (sane != m_wanted)
+        setOuter(sane);
+}
+
 bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window || !m_placed)
         return false;
     switch (event->type()) {
     case QEvent::Show:
+        // Placed by the program, not yet by the user: whole on the screens
+        // there are now (a screen may have gone, or a scale shrunk it).
+        keepReachable(QSize());
         if (!m_shown.isValid()) {
             m_shown.start();
             fitFrame(); // some platforms know the frame as soon as the window exists
@@ -103,52 +170,4 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
     default: break;
     }
     return false;
-}
-
-QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
-{
-    QRect desktop;
-    for (const QRect &screen : screens)
-        desktop = desktop.united(screen);
-    const auto fit
-        = [](int value, int least, int most) { return std::max(least, most > 0 ? std::min(value, most) : value); };
-    QRect out(bounds.topLeft(),
-        QSize(fit(bounds.width(), minimum.width(), desktop.width()),
-            fit(bounds.height(), minimum.height(), desktop.height())));
-    if (screens.isEmpty())
-        return out;
-
-    const QRect titleBar(out.left(), out.top(), out.width(), TitleBarHeight);
-    const int grip = std::min(GripWidth, out.width());
-    long long nearestDistance = std::numeric_limits<long long>::max();
-    QRect nearest;
-    for (const QRect &screen : screens) {
-        const QRect held = titleBar.intersected(screen);
-        if (held.width() >= grip && held.height() >= GripHeight)
-            return out;
-        const QPoint d = screen.center() - titleBar.center();
-        const long long distance = static_cast<long long>(d.x()) * d.x() + static_cast<long long>(d.y()) * d.y();
-        if (distance < nearestDistance) {
-            nearestDistance = distance;
-            nearest = screen;
-        }
-    }
-    // Onto the nearest screen, as little moved as can be; a window larger
-    // than that screen starts at its top left corner.
-    const auto place = [](int at, int length, int first, int room) {
-        return length >= room ? first : std::clamp(at, first, first + room - length);
-    };
-    out.moveTo(place(out.left(), out.width(), nearest.left(), nearest.width()),
-        place(out.top(), out.height(), nearest.top(), nearest.height()));
-    return out;
-}
-
-void WindowBounds::keepReachable(const QSize &minimum)
-{
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    const QRect sane = reachable(m_wanted, screens, minimum);
-    if (sane != m_wanted)
-        setOuter(sane);
 }

@@ -39,13 +39,17 @@ public:
     static bool positionKnown();
 
     // Bounds that keep a window usable on `screens`: at least `minimum` and
-    // no larger than all the screens together, with enough of its title bar
-    // on a screen to take hold of it. Bounds that are so already come back
-    // as they are; others are made smaller or larger as needed and, where
-    // the title bar is on no screen, moved onto the screen nearest to it.
+    // no larger than all the screens together, and whole on the screens.
+    // Bounds that lie whole on the screens (across several of them too)
+    // come back as they are. Others are made smaller or larger as needed
+    // and moved, as little as can be, onto the screen that holds most of
+    // them (the nearest one when none does); a window larger than that
+    // screen keeps its top left corner, and so its title bar, on it.
     static QRect reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum);
 
     // Makes the bounds given last reachable on the screens there are now.
+    // Also done whenever the window is shown while its bounds are still the
+    // program's, not the user's.
     void keepReachable(const QSize &minimum);
 
 protected:

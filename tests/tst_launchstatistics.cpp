@@ -119,9 +119,9 @@ private slots:
         QVERIFY2(after.startsWith("[Quillmere]\nTop=77\nLeft=66\nWidth=555\nHeight=333\n[START]"), after.constData());
     }
 
-    // Stored bounds are applied, then kept usable: sane ones exactly as they
-    // are (other monitors included), others made to fit and moved back onto
-    // the nearest screen.
+    // Stored bounds are applied, then kept usable: bounds whole on the
+    // screens exactly as they are (across monitors too), others made to fit
+    // and moved, as little as can be, to lie whole on a screen.
     void storedBoundsAreKeptReachable_data()
     {
         QTest::addColumn<QRect>("stored");
@@ -135,9 +135,22 @@ private slots:
         QTest::newRow("on a monitor left of the primary")
             << QRect(-1500, 100, 600, 400) << leftOfPrimary << QRect(-1500, 100, 600, 400);
         QTest::newRow("across two monitors") << QRect(100, 100, 3000, 500) << sideBySide << QRect(100, 100, 3000, 500);
-        QTest::newRow("frame a little above the top") << QRect(100, -5, 506, 319) << one << QRect(100, -5, 506, 319);
-        QTest::newRow("hanging off the right, title bar held")
-            << QRect(1200, 900, 506, 319) << one << QRect(1200, 900, 506, 319);
+        QTest::newRow("whole, touching every edge") << QRect(0, 0, 1280, 1024) << one << QRect(0, 0, 1280, 1024);
+        QTest::newRow("frame a little above the top") << QRect(100, -5, 506, 319) << one << QRect(100, 0, 506, 319);
+        QTest::newRow("hanging off the right and bottom")
+            << QRect(1200, 900, 506, 319) << one << QRect(774, 705, 506, 319);
+        QTest::newRow("Width=5000 at Left=153") << QRect(153, 134, 5000, 319) << one << QRect(0, 134, 1280, 319);
+        // QT_SCALE_FACTOR=2 on 1280 x 1024: a screen of 640 x 512.
+        QTest::newRow("designed, at scale 2")
+            << QRect(153, 134, 506, 319) << QList<QRect> { QRect(0, 0, 640, 512) } << QRect(134, 134, 506, 319);
+        QTest::newRow("information window, at scale 2")
+            << QRect(192, 114, 414, 446) << QList<QRect> { QRect(0, 0, 640, 512) } << QRect(192, 66, 414, 446);
+        QTest::newRow("mostly on the second screen")
+            << QRect(3000, 100, 506, 319) << sideBySide << QRect(2694, 100, 506, 319);
+        QTest::newRow("over the gap below the smaller screen")
+            << QRect(1900, 900, 506, 319) << sideBySide << QRect(1920, 705, 506, 319);
+        QTest::newRow("wider than either screen, hanging off")
+            << QRect(500, 900, 2500, 300) << sideBySide << QRect(500, 780, 2500, 300);
         QTest::newRow("30000 x 30000") << QRect(0, 0, 30000, 30000) << one << QRect(0, 0, 1280, 1024);
         QTest::newRow("title bar off every screen")
             << QRect(-100000, 100000, 506, 319) << one << QRect(0, 705, 506, 319);
@@ -155,6 +168,25 @@ private slots:
         QFETCH(QList<QRect>, screens);
         QFETCH(QRect, kept);
         QCOMPARE(WindowBounds::reachable(stored, screens, TQuillmere::DesignedBounds.size() / 2), kept);
+    }
+
+    // A secondary window placed by the program partly off the screen (the
+    // information window at a large scale) is whole on it once shown.
+    void aWindowIsWholeOnTheScreenWhenShown()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QWidget window;
+        auto *bounds = new WindowBounds(&window);
+        bounds->setOuter(QRect(screen.right() - 99, 100, 300, 200));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.frameGeometry(), QRect(screen.right() + 1 - 300, 100, 300, 200));
+        QVERIFY(screen.contains(window.frameGeometry()));
+        // Hidden and shown again, it stays where it is now.
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.frameGeometry(), QRect(screen.right() + 1 - 300, 100, 300, 200));
     }
 
     // The main window itself, on the one screen there is offscreen:

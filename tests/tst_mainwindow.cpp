@@ -184,6 +184,48 @@ private slots:
         QCOMPARE(m_window->findChild<QWidget *>("Label7")->geometry(), QRect(248, 144, 153, 17));
     }
 
+    // Narrowed to any width, the window cuts the panels at its edge: each
+    // keeps its width and place, none lies over another, and the parts past
+    // the edge are not drawn.
+    void statusBarPanelsAreCutNotSqueezed_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : { 506, 300, 170, 150, 100, 40 })
+            QTest::addRow("%d", width) << width;
+    }
+
+    void statusBarPanelsAreCutNotSqueezed()
+    {
+        QFETCH(int, width);
+        auto *bar = m_window->findChild<PanelStatusBar *>("StatusBar1");
+        const QStringList texts { "12.12.2026", "23:59:59", "1280 1024", "Num Lock" };
+        for (int i = 0; i < PanelStatusBar::PanelCount; ++i)
+            bar->setPanelText(i, texts[i]);
+        m_window->setMinimumSize(0, 0);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->resize(width, 300);
+        QTRY_COMPARE(bar->width(), m_window->width());
+        QCoreApplication::processEvents();
+
+        QList<QRect> drawn;
+        for (int i = 0; i < PanelStatusBar::PanelCount; ++i) {
+            auto *panel = bar->findChild<QLabel *>(QString("Panel%1").arg(i));
+            QCOMPARE(panel->geometry(), QRect(2 + 106 * i, 3, 100, panel->height()));
+            // What of it is drawn: its part inside the bar.
+            const QRect visible = panel->visibleRegion().boundingRect().translated(panel->pos());
+            const QRect inside = panel->geometry().intersected(bar->rect());
+            QCOMPARE(visible.isEmpty(), inside.isEmpty());
+            if (!inside.isEmpty())
+                QCOMPARE(visible, inside);
+            for (const QRect &other : drawn)
+                QVERIFY2(!visible.intersects(other), qPrintable(QString("panel %1").arg(i)));
+            if (!visible.isEmpty())
+                drawn << visible;
+        }
+        QCOMPARE(bar->height(), 3 + bar->findChild<QLabel *>("Panel0")->height() + 2);
+    }
+
     void mainMenuAsDesigned()
     {
         const QStringList bar = captions(m_window->menuBar()->actions());

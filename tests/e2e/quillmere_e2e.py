@@ -456,6 +456,10 @@ class EndToEnd(ProgramFolder):
             time.sleep(1.5)
             info = x("xwininfo", "-id", p.window)
             sizes[scale] = tuple(int(re.search(key + r":\s+(\d+)", info).group(1)) for key in ("Width", "Height"))
+            # Whole on the 1280 x 1024 screen, close button included.
+            left, top, width, height = frame_geometry(p.window)
+            self.assertTrue(0 <= left and 0 <= top and left + width <= 1280 and top + height <= 1024,
+                            (scale, left, top, width, height))
             x("import", "-window", p.window, os.path.join(ARTIFACTS, "main-window-scale-%s.png" % scale))
             p.close()
             self.assertEqual(p.wait_exit(), 0)
