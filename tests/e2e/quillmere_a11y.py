@@ -7,8 +7,8 @@ system's python3 (python3-pyatspi). Usage as quillmere_e2e.py.
 """
 
 import os
+import re
 import sys
-import time
 import unittest
 
 import pyatspi
@@ -53,14 +53,15 @@ class Accessibility(unittest.TestCase):
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.program = Program(self.folder)
         self.app = wait_for(application, what="Quillmere on the accessibility bus")
-        time.sleep(1.5)  # the first clock tick fills the value labels
+        # The first clock tick fills the value labels.
+        wait_for(lambda: any(re.match(r"\d\d?:\d\d:\d\d", n) for n in names(self.app, pyatspi.ROLE_LABEL)),
+                 what="the clock")
 
     def tearDown(self):
         self.program.kill()
 
-    def key(self, *keys):
-        x("xdotool", "key", *keys)
-        time.sleep(0.4)
+    def key(self, *names):
+        e2e.keys(*names)
 
     def test_every_control_has_a_name(self):
         buttons = nodes(self.app, pyatspi.ROLE_PUSH_BUTTON)
@@ -81,11 +82,9 @@ class Accessibility(unittest.TestCase):
         focused = lambda: [b.name for b in nodes(self.app, pyatspi.ROLE_PUSH_BUTTON)
                            if b.getState().contains(pyatspi.STATE_FOCUSED)]
         # Tab from the player bar visits the launch buttons in their order.
-        order = []
-        for _ in range(5):
+        for button in ("Калькулятор", "Командная строка", "Проводник", "Блокнот", "Реестр Windows"):
             self.key("Tab")
-            order += focused()
-        self.assertEqual(order, ["Калькулятор", "Командная строка", "Проводник", "Блокнот", "Реестр Windows"])
+            wait_for(lambda: focused() == [button], what="the focus on " + button)
 
         # F10 opens the main menu; its first item opens the language window,
         # whose key 3 switches to German.

@@ -62,11 +62,62 @@ def frame_geometry(win):
             get("Width") + left + right, get("Height") + top + bottom)
 
 
-def pixel(path, px, py):
-    out = subprocess.run(["convert", path, "-format", "%%[fx:int(255*p{%d,%d}.r)],%%[fx:int(255*p{%d,%d}.g)],"
-                          "%%[fx:int(255*p{%d,%d}.b)]" % (px, py, px, py, px, py), "info:"],
-                         capture_output=True, text=True, check=True).stdout
-    return tuple(int(v) for v in out.split(","))
+def pixels(image):
+    """Every pixel of a screenshot, read at once: rows of (r, g, b)."""
+    out = subprocess.run(["convert", image, "txt:-"], capture_output=True, text=True, check=True).stdout
+    width, height = (int(v) for v in re.match(r"# ImageMagick pixel enumeration: (\d+),(\d+)", out).groups())
+    rows = [[None] * width for _ in range(height)]
+    for m in re.finditer(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", out, re.M):
+        px, py, r, g, b = (int(v) for v in m.groups())
+        rows[py][px] = (r, g, b)
+    return rows
+
+
+def share_of(image, colour):
+    """The share (0 to 1) of a screenshot's pixels that have exactly this colour."""
+    rows = pixels(image)
+    return sum(row.count(colour) for row in rows) / (len(rows) * len(rows[0]))
+
+
+def drawn_shot(window, path, timeout=30):
+    """A screenshot of a window once it is drawn: two shots in a row alike
+    (a clock changes once a second, so one pair of them soon is)."""
+    previous = path + ".previous.png"
+
+    def alike():
+        x("import", "-window", window, path)
+        same = os.path.exists(previous) and subprocess.run(
+            ["compare", "-metric", "AE", path, previous, "null:"], capture_output=True, text=True
+        ).stderr.split()[0] == "0"
+        shutil.copy(path, previous)
+        return same and path
+
+    try:
+        return wait_for(alike, timeout=timeout, what="the window to be drawn")
+    finally:
+        os.remove(previous)
+
+
+def wait_until_placed(window, timeout=30):
+    """Waits until the window manager has framed the window and its place
+    and size have held for a second (the program fits its size to the frame
+    once the frame is known); gives the frame geometry."""
+    seen = []
+
+    def held():
+        framed = "=" in x("xprop", "-id", window, "_NET_FRAME_EXTENTS", check=False)
+        seen.append((time.monotonic(), frame_geometry(window) if framed else None))
+        latest = seen[-1][1]
+        changed = [t for t, g in seen if g != latest]
+        return latest and seen[-1][0] - max(changed, default=seen[0][0]) >= 1.0 and latest
+
+    return wait_for(held, timeout=timeout, what="the window to be placed")
+
+
+def keys(*names):
+    """Types keys at a person's pace, so that each menu is open before the
+    next key comes."""
+    x("xdotool", "key", "--delay", "150", *names)
 
 
 def read_ini(path):
@@ -240,8 +291,7 @@ class BeforeTheWindow(ProgramFolder):
 class EndToEnd(ProgramFolder):
     def test_counts_runs_and_keeps_the_layout(self):
         p = self.start()
-        time.sleep(1.0)
-        x("import", "-window", p.window, os.path.join(ARTIFACTS, "main-window.png"))
+        drawn_shot(p.window, os.path.join(ARTIFACTS, "main-window.png"))
         p.close()
         self.assertEqual(p.wait_exit(), 0)
         first = read_ini(self.ini)
@@ -259,11 +309,10 @@ class EndToEnd(ProgramFolder):
         seen = {}
 
         def move(p):
-            time.sleep(SETTLE)
+            wait_until_placed(p.window)
             x("wmctrl", "-i", "-r", p.window, "-e", "0,300,200,600,400")
             wait_for(lambda: frame_geometry(p.window)[2] > 600, what="the resize")
-            time.sleep(0.3)
-            seen["moved"] = frame_geometry(p.window)
+            seen["moved"] = wait_until_placed(p.window)
 
         moved = self.run_and_close(move)
         left, top, width, height = seen["moved"]
@@ -272,8 +321,7 @@ class EndToEnd(ProgramFolder):
                          [("Top", str(top)), ("Left", str(left)), ("Width", str(width)), ("Height", str(height))])
 
         def check_place(p):
-            time.sleep(SETTLE)
-            seen["reopened"] = frame_geometry(p.window)
+            seen["reopened"] = wait_until_placed(p.window)
 
         again = self.run_and_close(check_place)
         self.assertEqual(seen["reopened"], seen["moved"])
@@ -286,8 +334,11 @@ class EndToEnd(ProgramFolder):
             # Within the seconds in which the window still fits its frame.
             x("wmctrl", "-i", "-r", p.window, "-e", "0,320,220,640,420")
             wait_for(lambda: frame_geometry(p.window)[2] > 620, what="the resize")
-            time.sleep(SETTLE)  # nothing may undo it meanwhile
-            seen["moved"] = frame_geometry(p.window)
+            seen["moved"] = wait_until_placed(p.window)
+            # Watched while the window still fits its frame: nothing undoes it.
+            end = time.monotonic() + SETTLE
+            while time.monotonic() < end:
+                self.assertEqual(frame_geometry(p.window), seen["moved"])
 
         stored = self.run_and_close(move_at_once)
         left, top, width, height = seen["moved"]
@@ -298,7 +349,7 @@ class EndToEnd(ProgramFolder):
     def test_a_narrow_stored_width_is_kept(self):
         with open(self.ini, "w") as f:
             f.write("[Quillmere]\nTop=100\nLeft=100\nWidth=300\nHeight=319\n")
-        stored = self.run_and_close(lambda p: time.sleep(SETTLE))
+        stored = self.run_and_close(lambda p: wait_until_placed(p.window))
         self.assertEqual(stored["Quillmere"], [("Top", "100"), ("Left", "100"), ("Width", "300"), ("Height", "319")])
 
     def test_num_lock_panel_follows_the_key(self):
@@ -317,28 +368,23 @@ class EndToEnd(ProgramFolder):
             out = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
             return int(float(out.stderr.split()[0]))
 
-        time.sleep(1.5)
-        off = panel3("numlock-off.png")
+        # The panel is drawn and empty: Num Lock is off on a new server.
+        off = wait_for(lambda: (lambda a, b: differing(a, b) == 0 and a)(
+            panel3("numlock-off.png"), panel3("numlock-off-check.png")), what="the status bar")
         x("xdotool", "key", "Num_Lock")
-        time.sleep(1.5)
-        on = panel3("numlock-on.png")
-        self.assertGreater(differing(off, on), 20)  # "Num Lock" is written there now
+        wait_for(lambda: differing(off, panel3("numlock-on.png")) > 20,  # "Num Lock" is written there now
+                 what="the Num Lock text")
         x("xdotool", "key", "Num_Lock")
-        time.sleep(1.5)
-        self.assertEqual(differing(off, panel3("numlock-off-again.png")), 0)
+        wait_for(lambda: differing(off, panel3("numlock-off-again.png")) == 0, what="the panel to empty again")
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
     def test_information_window_from_the_menu(self):
         p = self.start()
-        time.sleep(1.5)  # the values are refreshed once a second from start-up
         x("xdotool", "windowactivate", "--sync", p.window)
-        x("xdotool", "mousemove", "--window", p.window, "40", "8", "click", "1")  # "Главное меню"
-        time.sleep(0.5)
-        x("xdotool", "key", "Up", "Return")  # its last item: the information window
+        keys("F10", "Down", "Up", "Return")  # "Главное меню", its last item: the information window
         info = wait_for(lambda: windows("Information"), what="the information window")[0]
-        time.sleep(0.5)
-        x("import", "-window", info, os.path.join(ARTIFACTS, "information-window.png"))
+        drawn_shot(info, os.path.join(ARTIFACTS, "information-window.png"))
         left, top, _, _ = frame_geometry(info)
         self.assertEqual((left, top), (192, 114))
         x("wmctrl", "-i", "-c", info)
@@ -350,21 +396,21 @@ class EndToEnd(ProgramFolder):
     def test_calendar_and_about_windows_from_the_menus(self):
         p = self.start()
         x("xdotool", "windowactivate", "--sync", p.window)
-        # The pop-up menu's last item is the calendar.
-        x("xdotool", "mousemove", "--window", p.window, "470", "150", "click", "3")
-        time.sleep(0.5)
-        x("xdotool", "key", "Up", "Return")
+        # The pop-up menu (at the window's centre, on its free area) ends
+        # with the calendar.
+        _, _, width, height = frame_geometry(p.window)
+        x("xdotool", "mousemove", "--window", p.window, str(width * 9 // 10), str(height // 2), "click", "3")
+        keys("Up", "Return")
         calendar = wait_for(lambda: windows("Time"), what="the calendar window")[0]
-        time.sleep(0.5)
-        x("import", "-window", calendar, os.path.join(ARTIFACTS, "calendar-window.png"))
+        drawn_shot(calendar, os.path.join(ARTIFACTS, "calendar-window.png"))
         self.assertEqual(frame_geometry(calendar)[:2], (192, 114))
         x("wmctrl", "-i", "-c", calendar)
         wait_for(lambda: not windows("Time"), what="the calendar to close")
 
-        x("xdotool", "mousemove", "--window", p.window, "100", "8", "click", "1")  # "О программе ..."
+        x("xdotool", "windowactivate", "--sync", p.window)
+        keys("F10", "Right", "Return")  # "О программе и её разработчике"
         about = wait_for(lambda: windows("About"), what="the About window")[0]
-        time.sleep(0.5)
-        x("import", "-window", about, os.path.join(ARTIFACTS, "about-window.png"))
+        drawn_shot(about, os.path.join(ARTIFACTS, "about-window.png"))
         left, top, width, height = frame_geometry(about)
         self.assertLess(abs(left + width / 2 - 640), 4)  # centred on the 1280 x 1024 screen
         self.assertLess(abs(top + height / 2 - 512), 4)
@@ -377,39 +423,40 @@ class EndToEnd(ProgramFolder):
     def test_german_and_red_through_the_menus(self):
         p = self.start()
 
-        def main_menu(*keys):
+        def main_menu(*names):
             x("xdotool", "windowactivate", "--sync", p.window)
-            x("xdotool", "mousemove", "--window", p.window, "40", "8", "click", "1")  # the first menu
-            time.sleep(0.5)
-            x("xdotool", "key", *keys)
+            keys("F10", "Down", *names)  # the first menu, open on its first item
 
-        main_menu("Down", "Return")  # the language window
+        main_menu("Return")  # the language window
         select = wait_for(lambda: windows("Select"), what="the language window")[0]
-        time.sleep(0.3)
-        x("xdotool", "mousemove", "--window", select, "190", "99", "click", "1")  # SP3: German
-        time.sleep(0.3)
-        x("import", "-window", select, os.path.join(ARTIFACTS, "language-window-german.png"))
+        x("xdotool", "windowactivate", "--sync", select)
+        language = os.path.join(ARTIFACTS, "language-window-german.png")
+        before = drawn_shot(select, language + ".before.png")
+        keys("3")  # SP3: German
+        wait_for(lambda: subprocess.run(["compare", "-metric", "AE", before, drawn_shot(select, language), "null:"],
+                                        capture_output=True, text=True).stderr.split()[0] != "0",
+                 what="the German texts")
+        os.remove(before)
         x("wmctrl", "-i", "-c", select)
 
-        main_menu("Down", "Down", "Down", "Return")  # the colour chooser
+        main_menu("Down", "Down", "Return")  # the colour chooser
         chooser = wait_for(lambda: windows("Select Color"), what="the colour chooser")[0]
-        time.sleep(0.3)
+        x("xdotool", "windowactivate", "--sync", chooser)
         x("xdotool", "key", "alt+h", "ctrl+a")
         x("xdotool", "type", "#ff0000")
         x("xdotool", "key", "Return")
         wait_for(lambda: chooser not in windows("Select Color"), what="the chooser to close")
-        time.sleep(0.5)
 
+        # The free client area turns red: a good share of the window, not all.
         shot = os.path.join(ARTIFACTS, "main-window-german-red.png")
-        x("import", "-window", p.window, shot)
-        self.assertEqual(pixel(shot, 480, 235), (255, 0, 0))  # the free client area
+        red = wait_for(lambda: (lambda share: 0.25 < share < 0.95 and share)(
+            share_of(drawn_shot(p.window, shot), (255, 0, 0))), what="the red main window")
+        self.assertTrue(red)
 
         main_menu("Up", "Return")  # the information window
         info = wait_for(lambda: windows("Information"), what="the information window")[0]
-        time.sleep(1.2)
         shot = os.path.join(ARTIFACTS, "information-window-german-red.png")
-        x("import", "-window", info, shot)
-        self.assertEqual(pixel(shot, 400, 430), (255, 0, 0))
+        wait_for(lambda: share_of(drawn_shot(info, shot), (255, 0, 0)) > 0.1, what="the red information window")
         x("wmctrl", "-i", "-c", info)
         wait_for(lambda: not windows("Information"), what="the information window to close")
         p.close()
@@ -453,7 +500,7 @@ class EndToEnd(ProgramFolder):
         for scale in ("1", "2"):
             p = Program(self.folder, extra_env={"QT_SCALE_FACTOR": scale})
             self.programs.append(p)
-            time.sleep(1.5)
+            wait_until_placed(p.window)
             info = x("xwininfo", "-id", p.window)
             sizes[scale] = tuple(int(re.search(key + r":\s+(\d+)", info).group(1)) for key in ("Width", "Height"))
             # Whole on the 1280 x 1024 screen, close button included.
@@ -476,8 +523,7 @@ class EndToEnd(ProgramFolder):
         os.mkdir(self.ini)  # a folder where prog.ini should be: every write fails
         p.close()
         box = wait_for(lambda: [w for w in windows() if w != p.window], what="the error box")[0]
-        time.sleep(0.5)
-        x("import", "-window", "root", os.path.join(ARTIFACTS, "write-failure.png"))
+        drawn_shot(box, os.path.join(ARTIFACTS, "write-failure.png"))
         self.assertIsNone(p.proc.poll())
         self.assertIn(p.window, windows())
 
@@ -520,7 +566,7 @@ class HostileSettings(ProgramFolder):
     def test_link_to_dev_zero(self):
         os.symlink("/dev/zero", self.ini)
         p = self.start()
-        time.sleep(1.0)
+        drawn_shot(p.window, os.path.join(ARTIFACTS, "dev-zero.png"))  # started and drawn: the peak is behind it
         self.assertLess(self.peak_kb(p), 300 * 1024)
         self.close_fails_then_succeeds(p, lambda: os.remove(self.ini))
         self.assertFalse(os.path.islink(self.ini))
@@ -529,8 +575,7 @@ class HostileSettings(ProgramFolder):
         with open(self.ini, "w") as f:
             f.write("[Quillmere]\nTop=100000\nLeft=-100000\nWidth=30000\nHeight=30000\n")
         p = self.start()
-        time.sleep(SETTLE)
-        left, top, width, height = frame_geometry(p.window)
+        left, top, width, height = wait_until_placed(p.window)
         self.assertTrue(0 <= left and 0 <= top and left + width <= 1280 and top + height <= 1024,
                         (left, top, width, height))
         self.assertLess(self.peak_kb(p), 300 * 1024)

@@ -48,6 +48,24 @@ def x11_windows():
     return [int(w) for w in out.split()]
 
 
+def held_for_a_second(window):
+    """Waits until an Xwayland window's place and size have held for a
+    second (the program fits its size to the frame once it is known)."""
+    seen = []
+
+    def geometry():
+        out = subprocess.run(["xwininfo", "-id", str(window)], env=dict(os.environ, DISPLAY=SESSION["DISPLAY"]),
+                             capture_output=True, text=True).stdout
+        return tuple(re.findall(r"(?:Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", out))
+
+    def held():
+        seen.append((time.monotonic(), geometry()))
+        changed = [t for t, g in seen if g != seen[-1][1]]
+        return seen[-1][1] and seen[-1][0] - max(changed, default=seen[0][0]) >= 1.0
+
+    wait_for(held, timeout=30, what="the window to be placed")
+
+
 class WaylandSession(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="quillmere-wayland-")
@@ -89,7 +107,7 @@ class WaylandSession(unittest.TestCase):
         for run in (1, 2):
             p = self.start(EXE, x11=True)
             window = wait_for(lambda: x11_windows() and x11_windows()[0], what="the window on Xwayland")
-            time.sleep(SETTLE)
+            held_for_a_second(window)
             request_close(SESSION["DISPLAY"], window)
             self.assertEqual(p.wait(timeout=15), 0)
             self.assertEqual(self.count(), 3 + run)

@@ -32,7 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import pe_manifest  # noqa: E402
 import quillmere_e2e as e2e  # noqa: E402
-from quillmere_e2e import read_ini, wait_for, windows, x  # noqa: E402
+from quillmere_e2e import pixels, read_ini, share_of, wait_for, windows, x  # noqa: E402
 
 CPACK_CONFIG = None
 ARTIFACTS = None
@@ -118,25 +118,6 @@ def find_word(image, word, lang):
     return None
 
 
-def darkest(image, left, top, width, height):
-    """The darkest grey level (0 to 255) in a rectangle of a screenshot."""
-    out = subprocess.run(["convert", image, "-crop", "%dx%d+%d+%d" % (width, height, left, top), "-colorspace",
-                          "Gray", "-format", "%[fx:int(255*minima)]", "info:"], capture_output=True, text=True,
-                         check=True).stdout
-    return int(out)
-
-
-def pixels(image):
-    """Every pixel of a screenshot, read at once: rows of (r, g, b)."""
-    out = subprocess.run(["convert", image, "txt:-"], capture_output=True, text=True, check=True).stdout
-    width, height = (int(v) for v in re.match(r"# ImageMagick pixel enumeration: (\d+),(\d+)", out).groups())
-    rows = [[None] * width for _ in range(height)]
-    for m in re.finditer(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", out, re.M):
-        px, py, r, g, b = (int(v) for v in m.groups())
-        rows[py][px] = (r, g, b)
-    return rows
-
-
 def selection_centre(image):
     """Where the selection colour (a saturated blue) lies in a screenshot:
     the centre of its pixels, and the image's width and height."""
@@ -163,12 +144,6 @@ def glyph_levels(band):
     middle = (spanned[0] + spanned[-1]) // 2
     return [min(level[y][col] for y in range(middle - 4, middle + 5)
                 for col in range(edge - button // 2 - 5, edge - button // 2 + 6)) for edge in edges]
-
-
-def share_of(image, colour):
-    """The share (0 to 1) of a screenshot's pixels that have exactly this colour."""
-    rows = pixels(image)
-    return sum(row.count(colour) for row in rows) / (len(rows) * len(rows[0]))
 
 
 def read_as(expected, text):
@@ -217,22 +192,8 @@ class Program:
         return path
 
     def drawn_shot(self, name, window=None, timeout=30):
-        """A screenshot once the window is drawn: two shots in a row alike
-        (the clock changes once a second, so one pair of them soon is)."""
-        previous = os.path.join(WORK, "previous-" + name)
-
-        def alike():
-            path = self.shot(name, window)
-            same = os.path.exists(previous) and subprocess.run(
-                ["compare", "-metric", "AE", path, previous, "null:"], capture_output=True, text=True
-            ).stderr.split()[0] == "0"
-            shutil.copy(path, previous)
-            return same and path
-
-        try:
-            return wait_for(alike, timeout=timeout, what="the window to be drawn")
-        finally:
-            os.remove(previous)
+        """A screenshot once the window is drawn."""
+        return e2e.drawn_shot(window or self.window, os.path.join(ARTIFACTS, name), timeout)
 
     def activate(self, window=None):
         window = window or self.window
@@ -330,34 +291,18 @@ class Windows(WineProgram):
 
     def test_moved_and_resized_window_reopens_there(self):
         p = self.start()
-        self.wait_until_placed(p)
+        e2e.wait_until_placed(p.window)
         x("wmctrl", "-i", "-r", p.window, "-e", "0,300,200,600,400")
-        moved = wait_for(lambda: (lambda g: g[2] > 600 and g[3] > 400 and g)(e2e.frame_geometry(p.window)),
-                         what="the resize")
+        wait_for(lambda: e2e.frame_geometry(p.window)[2] > 600, what="the resize")
+        moved = e2e.wait_until_placed(p.window)
         stored = dict(self.close_and_read(p)["Quillmere"])
         self.assertLess(abs(int(stored["Left"]) - 300) + abs(int(stored["Top"]) - 200), 50, stored)
         self.assertLess(abs(int(stored["Width"]) - 600) + abs(int(stored["Height"]) - 400), 50, stored)
 
         p = self.start()
-        self.wait_until_placed(p)
+        e2e.wait_until_placed(p.window)
         self.assertEqual(e2e.frame_geometry(p.window), moved)
         self.assertEqual(dict(self.close_and_read(p)["Quillmere"]), stored)
-
-    @staticmethod
-    def wait_until_placed(p):
-        """Waits until the window manager has framed the window and its
-        place and size have held for a second (the program corrects its size
-        once the frame is known)."""
-        seen = []
-
-        def held():
-            has_frame = "=" in x("xprop", "-id", p.window, "_NET_FRAME_EXTENTS", check=False)
-            seen.append((time.monotonic(), e2e.frame_geometry(p.window) if has_frame else None))
-            latest = seen[-1][1]
-            since = [t for t, g in seen if g != latest]
-            return latest and seen[-1][0] - max(since, default=seen[0][0]) >= 1.0
-
-        wait_for(held, timeout=30, what="the window to be placed")
 
     def test_write_failure_shows_the_path_and_goes_on(self):
         p = self.start()
@@ -382,10 +327,19 @@ class Windows(WineProgram):
         p.keys("F10", "Down", *keys)
 
     def open_window(self, p, title, *keys):
-        """Opens a window by keys from the menu bar; gives its id once drawn."""
-        p.activate()
-        p.keys("F10", *keys)
-        return wait_for(lambda: windows(title), what="the window " + title)[0]
+        """Opens a window by keys from the menu bar; gives its id. Wine maps
+        a menu some time after the key that opens it, and a loaded machine
+        can take longer than the typing pace: when the window has not come
+        after a while, the menus are closed and the keys typed again."""
+        for attempt in range(3):
+            p.activate()
+            p.keys("F10", *keys)
+            try:
+                return wait_for(lambda: windows(title), timeout=10, what="the window " + title)[0]
+            except AssertionError:
+                if attempt == 2:
+                    raise
+                p.keys("Escape", "Escape", "Escape")
 
     def close_window(self, title, window):
         x("wmctrl", "-i", "-c", window)
