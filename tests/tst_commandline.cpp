@@ -1,8 +1,7 @@
 #include "app/CommandLine.h"
+#include "support/Arguments.h"
 
 #include <QTest>
-
-#include <vector>
 
 Q_DECLARE_METATYPE(CommandLine::Request)
 
@@ -54,13 +53,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, text);
 
-        std::vector<QByteArray> storage { "/opt/Quillmere/Quillmere" };
-        for (const QString &a : arguments)
-            storage.push_back(a.toUtf8());
-        std::vector<char *> argv;
-        for (QByteArray &a : storage)
-            argv.push_back(a.data());
-        const CommandLine line(static_cast<int>(argv.size()), argv.data(), "/opt/Quillmere/prog.ini");
+        Arguments argv("/opt/Quillmere/Quillmere", arguments);
+        const CommandLine line(argv.argc(), argv.argv(), "/opt/Quillmere/prog.ini");
 
         QCOMPARE(line.request(), request);
         if (request == CommandLine::Request::Run)

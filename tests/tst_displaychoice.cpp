@@ -1,6 +1,17 @@
 #include "app/DisplayChoice.h"
+#include "support/Arguments.h"
 
 #include <QTest>
+
+namespace {
+
+// An environment variable as the process would see it: unset or a value.
+const char *value(const QByteArray &variable)
+{
+    return variable.isNull() ? nullptr : variable.constData();
+}
+
+} // namespace
 
 class TestDisplayChoice : public QObject {
     Q_OBJECT
@@ -41,15 +52,8 @@ private slots:
         QFETCH(QString, platforms);
         QFETCH(bool, fails);
 
-        std::vector<QByteArray> storage { "/opt/some where/Quillmere" };
-        for (const QString &a : extraArguments)
-            storage.push_back(a.toUtf8());
-        std::vector<char *> argv;
-        for (QByteArray &a : storage)
-            argv.push_back(a.data());
-        const auto value = [](const QByteArray &v) { return v.isNull() ? nullptr : v.constData(); };
-        DisplayChoice choice(
-            static_cast<int>(argv.size()), argv.data(), { value(qpa), value(display), value(wayland) });
+        Arguments arguments("/opt/some where/Quillmere", extraArguments);
+        DisplayChoice choice(arguments.argc(), arguments.argv(), { value(qpa), value(display), value(wayland) });
 
         QCOMPARE(QString::fromStdString(choice.platforms()), platforms);
         QCOMPARE(!choice.failure().empty(), fails);
@@ -126,15 +130,8 @@ private slots:
         QFETCH(QStringList, said);
         QFETCH(QString, report);
 
-        std::vector<QByteArray> storage { "/opt/some where/Quillmere" };
-        for (const QString &a : extraArguments)
-            storage.push_back(a.toUtf8());
-        std::vector<char *> argv;
-        for (QByteArray &a : storage)
-            argv.push_back(a.data());
-        const auto value = [](const QByteArray &v) { return v.isNull() ? nullptr : v.constData(); };
-        const DisplayChoice choice(
-            static_cast<int>(argv.size()), argv.data(), { value(qpa), value(display), value(wayland) });
+        Arguments arguments("/opt/some where/Quillmere", extraArguments);
+        const DisplayChoice choice(arguments.argc(), arguments.argv(), { value(qpa), value(display), value(wayland) });
         std::vector<DisplayChoice::QtMessage> messages;
         for (const QString &m : said)
             messages.push_back({ m.section(u'|', 0, 0).toStdString(), m.section(u'|', 1) });
