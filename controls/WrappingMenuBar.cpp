@@ -18,6 +18,7 @@ WrappingMenuBar::WrappingMenuBar(QWidget *parent)
 {
     setMouseTracking(true);
     hideOverflowButton();
+    connect(this, &QMenuBar::hovered, this, qOverload<>(&QWidget::update));
 }
 
 void WrappingMenuBar::hideOverflowButton()
@@ -136,6 +137,16 @@ bool WrappingMenuBar::event(QEvent *event)
     case QEvent::StyleChange:
     case QEvent::LanguageChange:
     case QEvent::Show: relayout(); break;
+    // QMenuBar repaints a title where its own one-row layout would put it,
+    // which is not where it stands on a wrapped bar: after anything that may
+    // change which title is selected, the whole bar (a few titles) is drawn.
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Leave:
+    case QEvent::WindowDeactivate: update(); break;
     default: break;
     }
     return handled;
@@ -159,6 +170,9 @@ void WrappingMenuBar::resizeEvent(QResizeEvent *event)
 
 bool WrappingMenuBar::eventFilter(QObject *watched, QEvent *event)
 {
+    // A menu opened or closed changes which title is drawn selected.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        update();
     // A menu opened from this bar (by the pointer, the keyboard or a screen
     // reader) opens below its own title, on whichever row that is.
     if (event->type() == QEvent::Show) {
@@ -191,7 +205,9 @@ void WrappingMenuBar::paintEvent(QPaintEvent *)
         // Styles that draw the bar's bottom edge under each title (Fusion)
         // draw it below the title, out of the clip, on all but the last row.
         option.rect = title.rect.adjusted(0, 0, 0, title.rect.top() < lastRow ? 1 : 0);
-        if (title.action == m_hovered && title.action->isEnabled())
+        // One title is selected at most: the one the keyboard or an open
+        // menu holds (QMenuBar's own), else the one under the pointer.
+        if (!activeAction() && title.action == m_hovered && title.action->isEnabled())
             option.state |= QStyle::State_Selected;
         emptyArea -= title.rect;
         painter.setClipRect(title.rect);

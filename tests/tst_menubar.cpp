@@ -10,11 +10,13 @@
 #include "support/Fakes.h"
 #include "support/Languages.h"
 
+#include <QBackingStore>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <qpa/qplatformbackingstore.h>
 
 class TestMenuBar : public QObject {
     Q_OBJECT
@@ -102,6 +104,54 @@ private slots:
         QTRY_VERIFY(!bar->activeAction());
         // The focus goes back where it was: the player bar.
         QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>("MediaPlayer1"));
+    }
+
+    // The title the keyboard holds is drawn selected wherever it stands, as
+    // the screen shows it (the window's backing store, not a fresh
+    // rendering), on the second row as on the first; the other titles look
+    // as they did before F10. After Esc Esc, nothing is selected.
+    void keyboardSelectionIsDrawnOnEveryRow()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *bar = static_cast<WrappingMenuBar *>(window.menuBar());
+        const auto shown = [&window] {
+            QCoreApplication::processEvents();
+            return window.backingStore()->handle()->toImage();
+        };
+        const qreal ratio = window.devicePixelRatio();
+        const auto title = [&](const QImage &image, QAction *action) {
+            const QRect r = QRect(bar->mapTo(&window, bar->titleRect(action).topLeft()), bar->titleRect(action).size());
+            return image.copy(QRectF(r.topLeft() * ratio, r.size() * ratio).toAlignedRect());
+        };
+        const QImage before = shown();
+        QVERIFY(bar->titleRect(bar->actions().last()).top() > bar->titleRect(bar->actions().first()).top());
+
+        const auto press = [](Qt::Key key) {
+            QWidget *to
+                = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+            QTest::keyClick(to, key);
+        };
+        press(Qt::Key_F10);
+        for (int i = 0; i < bar->actions().size(); ++i) {
+            if (i > 0)
+                press(Qt::Key_Right);
+            QAction *selected = bar->actions().at(i);
+            QTRY_COMPARE(bar->activeAction(), selected);
+            QTRY_VERIFY2(title(shown(), selected) != title(before, selected), qPrintable(selected->text()));
+            const QImage now = shown();
+            for (QAction *other : bar->actions()) {
+                if (other != selected)
+                    QVERIFY2(title(now, other) == title(before, other),
+                        qPrintable(selected->text() + " and " + other->text()));
+            }
+        }
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!bar->activeAction());
+        QTRY_VERIFY(shown() == before);
     }
 
     // Enter on a title without a menu triggers it and leaves the bar.
