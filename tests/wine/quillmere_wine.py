@@ -514,7 +514,8 @@ class Windows(WineProgram):
             shot = p.shot("wine-main-window-russian.png")
             subprocess.run(["convert", shot, "-gravity", "SouthWest", "-crop", "210x20+0+0", "+repage", panels],
                            check=True)
-            self.last_read = squeeze(ocr(panels))
+            # OCR reads the small 0 as O or D now and then (at midnight, say).
+            self.last_read = squeeze(ocr(panels)).translate(str.maketrans("ODo", "000"))
             return re.match(r"^\d\d\.\d\d\.\d{4}\d\d:\d\d:\d\d$", self.last_read) and self.last_read
 
         try:
