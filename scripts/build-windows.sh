@@ -51,8 +51,21 @@ qt_prefix=$cache/qt-windows-$(echo "$qt_version" | tr -c 'A-Za-z0-9.+~\n' _)-$ke
 # patch at a time, except those in $skipped_patches. Stops at a patch that
 # does not apply, naming it. Lists the applied patches in ./applied.
 unpack_patched_source() {
-    apt-get source -q --download-only "qt6-base=$qt_version" >/dev/null
-    dpkg-source -x --skip-patches qt6-base_*.dsc source >/dev/null
+    # As root, apt would download as the user _apt, which cannot write
+    # here, and then say that it downloads as root: it is told so at once.
+    sandbox=""
+    [ "$(id -u)" -ne 0 ] || sandbox="-o APT::Sandbox::User=root"
+    # shellcheck disable=SC2086
+    apt-get $sandbox source -q --download-only "qt6-base=$qt_version" >/dev/null
+    # Without Debian's keyring dpkg-source cannot check the signature of the
+    # .dsc and says so at length; apt has checked every file against the
+    # archive's signed index. Its words go to the log (if there is one).
+    noise=${log:-/dev/stderr}
+    if ! dpkg-source -x --skip-patches qt6-base_*.dsc source >/dev/null 2>>"$noise"; then
+        [ "$noise" = /dev/stderr ] || tail -n 20 "$noise" >&2
+        echo "dpkg-source could not unpack Qt's source" >&2
+        exit 1
+    fi
     : >applied
     sed -e 's/#.*//' -e '/^[[:space:]]*$/d' source/debian/patches/series | while read -r patch options; do
         case " $skipped_patches " in *" $patch "*)
@@ -148,11 +161,11 @@ if [ ! -f "$qt_prefix/.complete" ]; then
     trap 'rm -rf "$work"' EXIT
     (
         cd "$work"
+        : >"$log"
         unpack_patched_source
         echo "Debian's patches applied: $(tr '\n' ' ' <applied)"
         mkdir build
         cd build
-        : >"$log"
         echo "Configuring (log: $log)"
         # shellcheck disable=SC2086
         run_logged "$log" ../source/configure -prefix "$qt_prefix" -xplatform win32-g++ \
