@@ -53,9 +53,10 @@ class Accessibility(unittest.TestCase):
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.program = Program(self.folder)
         self.app = wait_for(application, what="Quillmere on the accessibility bus")
-        # The first clock tick fills the value labels.
-        wait_for(lambda: any(re.match(r"\d\d?:\d\d:\d\d", n) for n in names(self.app, pyatspi.ROLE_LABEL)),
-                 what="the clock")
+        # The first clock tick fills the value labels; the screen reader
+        # learns of each new text a little later.
+        wait_for(lambda: (lambda labels: all(labels) and any(re.match(r"\d\d?:\d\d:\d\d", n) for n in labels))(
+            names(self.app, pyatspi.ROLE_LABEL)), what="every label to have a name, the clock's too")
 
     def tearDown(self):
         self.program.kill()

@@ -385,7 +385,7 @@ class EndToEnd(ProgramFolder):
         keys("F10", "Down", "Up", "Return")  # "Главное меню", its last item: the information window
         info = wait_for(lambda: windows("Information"), what="the information window")[0]
         drawn_shot(info, os.path.join(ARTIFACTS, "information-window.png"))
-        left, top, _, _ = frame_geometry(info)
+        left, top, _, _ = wait_until_placed(info)
         self.assertEqual((left, top), (192, 114))
         x("wmctrl", "-i", "-c", info)
         wait_for(lambda: not windows("Information"), what="the information window to close")
@@ -403,7 +403,7 @@ class EndToEnd(ProgramFolder):
         keys("Up", "Return")
         calendar = wait_for(lambda: windows("Time"), what="the calendar window")[0]
         drawn_shot(calendar, os.path.join(ARTIFACTS, "calendar-window.png"))
-        self.assertEqual(frame_geometry(calendar)[:2], (192, 114))
+        self.assertEqual(wait_until_placed(calendar)[:2], (192, 114))
         x("wmctrl", "-i", "-c", calendar)
         wait_for(lambda: not windows("Time"), what="the calendar to close")
 
@@ -411,7 +411,7 @@ class EndToEnd(ProgramFolder):
         keys("F10", "Right", "Return")  # "О программе и её разработчике"
         about = wait_for(lambda: windows("About"), what="the About window")[0]
         drawn_shot(about, os.path.join(ARTIFACTS, "about-window.png"))
-        left, top, width, height = frame_geometry(about)
+        left, top, width, height = wait_until_placed(about)
         self.assertLess(abs(left + width / 2 - 640), 4)  # centred on the 1280 x 1024 screen
         self.assertLess(abs(top + height / 2 - 512), 4)
         x("xdotool", "key", "Return")  # OK is the default button
