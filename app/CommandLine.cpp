@@ -58,7 +58,7 @@ QString refusal(const QCommandLineParser &parser, const QStringList &arguments)
 
 } // namespace
 
-CommandLine::CommandLine(int argc, char **argv, const std::string &settingsPath)
+CommandLine::CommandLine(int argc, char **argv, const std::function<std::string()> &settingsPath)
 {
     QCommandLineParser parser;
     // Qt's options are single-dash words ("-platform"), so are ours then.
@@ -87,7 +87,7 @@ CommandLine::CommandLine(int argc, char **argv, const std::string &settingsPath)
                      .toStdString();
     } else if (parser.isSet(help)) {
         m_request = Request::Help;
-        m_text = helpText(settingsPath).toStdString();
+        m_text = helpText(settingsPath()).toStdString();
     } else if (parser.isSet(version)) {
         m_request = Request::Version;
         m_text = "Quillmere " QUILLMERE_VERSION "\n";

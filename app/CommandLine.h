@@ -2,6 +2,7 @@
 // that --help and --version need no display.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class CommandLine {
@@ -13,8 +14,9 @@ public:
         Refused, // an option neither the program nor Qt knows
     };
 
-    // `settingsPath` is where prog.ini lives, for the help text.
-    CommandLine(int argc, char **argv, const std::string &settingsPath);
+    // `settingsPath` gives where prog.ini lives, for the help text; it is
+    // asked only when the help is.
+    CommandLine(int argc, char **argv, const std::function<std::string()> &settingsPath);
 
     Request request() const { return m_request; }
 

@@ -44,13 +44,11 @@ QtMessageHandler g_previousHandler = nullptr;
 // What Qt says while it starts is held back: if it fails, the program's
 // report says all a user needs; if it starts, the messages go out as usual.
 std::vector<DisplayChoice::QtMessage> g_held;
-std::vector<QtMsgType> g_heldTypes;
 
 void reportFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
-        g_held.push_back({ context.category ? context.category : "", message });
-        g_heldTypes.push_back(type);
+        g_held.push_back({ context.category ? context.category : "", message, type });
         return;
     }
     platform::showStartMessage(g_choice->startFailure(g_held, message), platform::StartMessage::Error);
@@ -144,12 +142,11 @@ DisplayChoice::FatalGuard::FatalGuard(const DisplayChoice &choice)
 DisplayChoice::FatalGuard::~FatalGuard()
 {
     qInstallMessageHandler(g_previousHandler);
-    for (std::size_t i = 0; i < g_held.size(); ++i) {
-        const QMessageLogContext context(nullptr, 0, nullptr, g_held[i].category.c_str());
-        g_previousHandler(g_heldTypes[i], context, g_held[i].text);
+    for (const QtMessage &m : g_held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());
+        g_previousHandler(m.type, context, m.text);
     }
     g_held.clear();
-    g_heldTypes.clear();
     g_previousHandler = nullptr;
     g_choice = nullptr;
 }

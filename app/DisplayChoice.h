@@ -44,6 +44,7 @@ public:
     struct QtMessage {
         std::string category;
         QString text;
+        QtMsgType type = QtWarningMsg;
     };
 
     // What the program prints when Qt cannot start after saying `said`:

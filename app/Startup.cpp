@@ -24,7 +24,8 @@
 
 int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)> &onShown)
 {
-    const CommandLine commandLine(argc, argv, platform::besideExecutable(platform::executableFolder(), "prog.ini"));
+    const CommandLine commandLine(
+        argc, argv, [] { return platform::besideExecutable(platform::executableFolder(), "prog.ini"); });
     if (commandLine.request() != CommandLine::Request::Run) {
         platform::showStartMessage(commandLine.text(),
             commandLine.request() == CommandLine::Request::Refused ? platform::StartMessage::Error

@@ -111,12 +111,9 @@ QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, 
     // it. One larger than that screen (spanning several) stays within the
     // screens' outline with its top left corner, and so its title bar, on
     // the screen.
-    const auto place = [](int at, int length, int first, int room) {
-        return length > room ? first : std::clamp(at, first, first + room - length);
-    };
     if (out.width() <= target.width() && out.height() <= target.height()) {
-        out.moveTo(place(out.left(), out.width(), target.left(), target.width()),
-            place(out.top(), out.height(), target.top(), target.height()));
+        out.moveTo(std::clamp(out.left(), target.left(), target.right() + 1 - out.width()),
+            std::clamp(out.top(), target.top(), target.bottom() + 1 - out.height()));
     } else {
         out.moveTo(std::clamp(out.left(), target.left(), std::max(target.left(), desktop.right() + 1 - out.width())),
             std::clamp(out.top(), target.top(), std::max(target.top(), desktop.bottom() + 1 - out.height())));

@@ -44,7 +44,11 @@ toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
 key=$(printf '%s\n%s\npatches: series minus [%s]\n' "$qt_configure" "$(cat "$toolchain")" "$skipped_patches" |
     sha256sum | cut -c1-12)
 cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
-qt_prefix=$cache/qt-windows-$(echo "$qt_version" | tr -c 'A-Za-z0-9.+~\n' _)-$key
+# Where Qt for Windows of a given Debian version is built.
+prefix_for() {
+    echo "$cache/qt-windows-$(echo "$1" | tr -c 'A-Za-z0-9.+~\n' _)-$key"
+}
+qt_prefix=$(prefix_for "$qt_version")
 
 # Downloads Debian's qt6-base source of version $qt_version into the current
 # folder and unpacks it into ./source with the patch series applied, one
@@ -141,7 +145,7 @@ if [ ! -f "$qt_prefix/.complete" ] && ! source_offered "$qt_version"; then
             "whose source is, so that Qt for Windows and the host tools stay one version."
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --only-upgrade qt6-base-dev qt6-base-dev-tools >/dev/null
         qt_version=$(installed_qt_version)
-        qt_prefix=$cache/qt-windows-$(echo "$qt_version" | tr -c 'A-Za-z0-9.+~\n' _)-$key
+        qt_prefix=$(prefix_for "$qt_version")
     else
         echo "The source of the installed Qt $qt_version is not offered by apt (its candidate is" \
             "${candidate:-none}, source ${candidate_source:-none}). Bring qt6-base-dev and its source" \

@@ -54,7 +54,7 @@ private slots:
         QFETCH(QString, text);
 
         Arguments argv("/opt/Quillmere/Quillmere", arguments);
-        const CommandLine line(argv.argc(), argv.argv(), "/opt/Quillmere/prog.ini");
+        const CommandLine line(argv.argc(), argv.argv(), [] { return std::string("/opt/Quillmere/prog.ini"); });
 
         QCOMPARE(line.request(), request);
         if (request == CommandLine::Request::Run)
@@ -69,7 +69,7 @@ private slots:
         char program[] = "Quillmere";
         char help[] = "--help";
         char *argv[] = { program, help };
-        const CommandLine line(2, argv, "/home/u/Мои программы/prog.ini");
+        const CommandLine line(2, argv, [] { return std::string("/home/u/Мои программы/prog.ini"); });
         const QString text = QString::fromStdString(line.text());
         for (const char *expected : { "--help", "--version", "-platform", "\n  /home/u/Мои программы/prog.ini\n" })
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);

@@ -98,20 +98,29 @@ def drawn_shot(window, path, timeout=30):
         os.remove(previous)
 
 
-def wait_until_placed(window, timeout=30):
-    """Waits until the window manager has framed the window and its place
-    and size have held for a second (the program fits its size to the frame
-    once the frame is known); gives the frame geometry."""
+def wait_until_held(geometry, timeout=30):
+    """Waits until geometry() has given the same value, not None, for a
+    second; gives that value."""
     seen = []
 
     def held():
-        framed = "=" in x("xprop", "-id", window, "_NET_FRAME_EXTENTS", check=False)
-        seen.append((time.monotonic(), frame_geometry(window) if framed else None))
+        seen.append((time.monotonic(), geometry()))
         latest = seen[-1][1]
         changed = [t for t, g in seen if g != latest]
         return latest and seen[-1][0] - max(changed, default=seen[0][0]) >= 1.0 and latest
 
     return wait_for(held, timeout=timeout, what="the window to be placed")
+
+
+def wait_until_placed(window, timeout=30):
+    """Waits until the window manager has framed the window and its place
+    and size have held for a second (the program fits its size to the frame
+    once the frame is known); gives the frame geometry."""
+    def framed_geometry():
+        framed = "=" in x("xprop", "-id", window, "_NET_FRAME_EXTENTS", check=False)
+        return frame_geometry(window) if framed else None
+
+    return wait_until_held(framed_geometry, timeout)
 
 
 def keys(*names):

@@ -19,10 +19,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from quillmere_e2e import read_ini, wait_for
+from quillmere_e2e import read_ini, wait_for, wait_until_held
 from x11_close import request_close
 
 EXE = None
@@ -51,19 +50,12 @@ def x11_windows():
 def held_for_a_second(window):
     """Waits until an Xwayland window's place and size have held for a
     second (the program fits its size to the frame once it is known)."""
-    seen = []
-
     def geometry():
         out = subprocess.run(["xwininfo", "-id", str(window)], env=dict(os.environ, DISPLAY=SESSION["DISPLAY"]),
                              capture_output=True, text=True).stdout
         return tuple(re.findall(r"(?:Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", out))
 
-    def held():
-        seen.append((time.monotonic(), geometry()))
-        changed = [t for t, g in seen if g != seen[-1][1]]
-        return seen[-1][1] and seen[-1][0] - max(changed, default=seen[0][0]) >= 1.0
-
-    wait_for(held, timeout=30, what="the window to be placed")
+    wait_until_held(geometry)
 
 
 class WaylandSession(unittest.TestCase):
