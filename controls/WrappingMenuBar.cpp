@@ -1,14 +1,12 @@
 #include "WrappingMenuBar.h"
 
-#include <QActionEvent>
-#include <QApplication>
-#include <QGuiApplication>
-#include <QMenu>
-#include <QMouseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QToolButton>
+#include <QtWidgets/private/qmenubar_p.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,102 +14,100 @@
 WrappingMenuBar::WrappingMenuBar(QWidget *parent)
     : QMenuBar(parent)
 {
-    setMouseTracking(true);
-    hideOverflowButton();
-    connect(this, &QMenuBar::hovered, this, qOverload<>(&QWidget::update));
-}
-
-void WrappingMenuBar::hideOverflowButton()
-{
     // QMenuBar's own arrow for titles that do not fit: here every title
-    // fits on some row, so it never has anything to show. Made once with the
-    // bar; a fixed size of nothing holds whatever geometry QMenuBar gives it.
-    if (auto *arrow = findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly)) {
-        arrow->setFixedSize(0, 0);
-        arrow->setFocusPolicy(Qt::NoFocus);
-        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    // fits on some row, so it is never shown.
+    m_overflow = findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly);
+    if (m_overflow)
+        m_overflow->setFocusPolicy(Qt::NoFocus);
 }
 
-int WrappingMenuBar::layOut(int width, std::vector<Title> *titles) const
+QMenuBarPrivate *WrappingMenuBar::d() const
+{
+    return static_cast<QMenuBarPrivate *>(QWidgetPrivate::get(const_cast<WrappingMenuBar *>(this)));
+}
+
+int WrappingMenuBar::layOut(int width, QList<QRect> *rects) const
 {
     const QStyle *s = style();
     const int frame = s->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this);
     const int hMargin = s->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, this);
     const int vMargin = s->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, this);
     const int spacing = s->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, this);
+    const int iconSize = s->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     const QFontMetrics metrics = fontMetrics();
 
-    std::vector<Title> laid;
+    // Each title's size as QMenuBar measures it.
+    const QList<QAction *> titles = actions();
+    QList<QRect> laid(titles.size());
     int rowHeight = 0;
-    for (QAction *action : actions()) {
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        QAction *action = titles[i];
         if (!action->isVisible() || action->isSeparator())
             continue;
-        // The text's width without its mnemonic marks, as QMenuBar measures.
-        QString text = action->text();
-        text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QChar('&'));
+        QSize size;
+        if (!action->icon().isNull())
+            size = QSize(iconSize, iconSize);
+        else if (!action->text().isEmpty())
+            size = metrics.size(Qt::TextShowMnemonic, action->text());
         QStyleOptionMenuItem option;
         initStyleOption(&option, action);
-        const QSize size = s->sizeFromContents(
-            QStyle::CT_MenuBarItem, &option, QSize(metrics.horizontalAdvance(text), metrics.height()), this);
+        size = s->sizeFromContents(QStyle::CT_MenuBarItem, &option, size, this);
+        if (size.isEmpty())
+            continue;
         rowHeight = std::max(rowHeight, size.height());
-        laid.push_back({ action, QRect(QPoint(), size) });
+        laid[i] = QRect(QPoint(), size);
     }
 
     const int left = frame + hMargin + spacing;
     const int right = width > 0 ? width - frame - hMargin : INT_MAX;
     int x = left;
     int y = frame + vMargin;
-    for (Title &title : laid) {
+    for (QRect &rect : laid) {
+        if (rect.isNull())
+            continue;
         // A title that does not fit starts the next row, unless it is the
         // first of its row (then it is cut, as on Windows).
-        if (x > left && x + title.rect.width() > right) {
+        if (x > left && x + rect.width() > right) {
             x = left;
             y += rowHeight;
         }
-        title.rect = QRect(x, y, title.rect.width(), rowHeight);
-        x += title.rect.width() + spacing;
+        rect = QRect(x, y, rect.width(), rowHeight);
+        x += rect.width() + spacing;
     }
-    if (titles)
-        *titles = std::move(laid);
+    if (rects)
+        *rects = std::move(laid);
     if (rowHeight == 0)
         rowHeight = metrics.height();
     return y + rowHeight + vMargin + frame;
 }
 
-void WrappingMenuBar::relayout()
+void WrappingMenuBar::placeTitles()
 {
-    const int before = m_titles.empty() ? -1 : m_titles.back().rect.bottom();
-    layOut(width(), &m_titles);
-    if ((m_titles.empty() ? -1 : m_titles.back().rect.bottom()) != before)
+    QMenuBarPrivate *bar = d();
+    // QMenuBar's own pass first (the titles' mnemonics, its single row and
+    // the titles that row hides), then the rows over its row. Asking for any
+    // rectangle makes QMenuBar finish a pending pass.
+    (void)actionGeometry(nullptr);
+    const int height = layOut(width(), &bar->actionRects);
+    bar->hiddenActions.clear();
+    if (m_overflow)
+        m_overflow->hide();
+    m_placed = bar->actionRects;
+    if (height != m_rowsHeight) {
+        m_rowsHeight = height;
         updateGeometry(); // another number of rows: the window lays out again
+    }
     update();
-}
-
-QRect WrappingMenuBar::titleRect(const QAction *action) const
-{
-    for (const Title &title : m_titles) {
-        if (title.action == action)
-            return title.rect;
-    }
-    return {};
-}
-
-QAction *WrappingMenuBar::titleAt(const QPoint &point) const
-{
-    for (const Title &title : m_titles) {
-        if (title.rect.contains(point))
-            return title.action;
-    }
-    return nullptr;
 }
 
 QSize WrappingMenuBar::sizeHint() const
 {
-    std::vector<Title> titles;
-    const int height = layOut(0, &titles);
+    QList<QRect> rects;
+    const int height = layOut(0, &rects);
+    int end = 0;
+    for (const QRect &rect : std::as_const(rects))
+        end = std::max(end, rect.right() + 1);
     const QStyle *s = style();
-    const int end = titles.empty() ? 0 : titles.back().rect.right() + 1;
     return { end + s->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, this)
             + s->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this),
         height };
@@ -131,86 +127,95 @@ int WrappingMenuBar::heightForWidth(int width) const
 
 bool WrappingMenuBar::event(QEvent *event)
 {
+    if (event->type() == QEvent::StyleChange)
+        m_selectedLooksPlain.reset();
     const bool handled = QMenuBar::event(event);
+    // QMenuBar lays its titles out again, in its single row, on these
+    // events, and whenever it finds its layout out of date.
     switch (event->type()) {
-    case QEvent::FontChange:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::ActionAdded:
+    case QEvent::ActionChanged:
+    case QEvent::ActionRemoved:
     case QEvent::StyleChange:
-    case QEvent::LanguageChange:
-    case QEvent::Show: relayout(); break;
-    // QMenuBar repaints a title where its own one-row layout would put it,
-    // which is not where it stands on a wrapped bar: after anything that may
-    // change which title is selected, the whole bar (a few titles) is drawn.
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::Leave:
-    case QEvent::WindowDeactivate: update(); break;
-    default: break;
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::LayoutDirectionChange: placeTitles(); break;
+    default:
+        if (d()->itemsDirty || d()->actionRects != m_placed)
+            placeTitles();
+        break;
     }
     return handled;
 }
 
-void WrappingMenuBar::actionEvent(QActionEvent *event)
+void WrappingMenuBar::selectFromKeyboard()
 {
-    QMenuBar::actionEvent(event);
-    if (event->type() == QEvent::ActionAdded) {
-        if (QMenu *menu = event->action()->menu())
-            menu->installEventFilter(this);
+    // QMenuBar enters (or leaves) its keyboard mode when Alt is released
+    // after being pressed alone: the same step, told that Alt was pressed.
+    d()->altPressed = true;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QMenuBar::eventFilter(this, &release);
+}
+
+bool WrappingMenuBar::selectedLooksPlain() const
+{
+    if (!m_selectedLooksPlain) {
+        QStyleOptionMenuItem option;
+        option.palette = palette();
+        option.fontMetrics = fontMetrics();
+        option.rect = QRect(0, 0, 24, 16);
+        option.menuRect = option.rect;
+        option.menuItemType = QStyleOptionMenuItem::Normal;
+        option.checkType = QStyleOptionMenuItem::NotCheckable;
+        const auto drawn = [&](QStyle::State state) {
+            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            option.state = QStyle::State_Enabled | state;
+            style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+            return image;
+        };
+        m_selectedLooksPlain = drawn({}) == drawn(QStyle::State_Selected | QStyle::State_HasFocus);
     }
-    relayout();
+    return *m_selectedLooksPlain;
 }
 
-void WrappingMenuBar::resizeEvent(QResizeEvent *event)
+void WrappingMenuBar::paintEvent(QPaintEvent *event)
 {
-    QMenuBar::resizeEvent(event);
-    relayout();
-}
+    const QMenuBarPrivate *bar = d();
+    const QList<QAction *> titles = actions();
+    int lastRow = 0;
+    for (const QRect &rect : std::as_const(bar->actionRects))
+        lastRow = std::max(lastRow, rect.top());
 
-bool WrappingMenuBar::eventFilter(QObject *watched, QEvent *event)
-{
-    // A menu opened or closed changes which title is drawn selected.
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-        update();
-    // A menu opened from this bar (by the pointer, the keyboard or a screen
-    // reader) opens below its own title, on whichever row that is.
-    if (event->type() == QEvent::Show) {
-        auto *menu = qobject_cast<QMenu *>(watched);
-        const QRect title = menu ? titleRect(menu->menuAction()) : QRect();
-        if (!title.isEmpty()) {
-            QPoint at = mapToGlobal(title.bottomLeft() + QPoint(0, 1));
-            const QScreen *screen = QGuiApplication::screenAt(mapToGlobal(title.center()));
-            const QRect room = screen ? screen->availableGeometry() : QRect();
-            const QSize size = menu->size();
-            if (room.isValid()) {
-                if (at.y() + size.height() > room.bottom() + 1)
-                    at.setY(std::max(room.top(), mapToGlobal(title.topLeft()).y() - size.height()));
-                at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
-            }
-            menu->move(at);
-        }
-    }
-    return QMenuBar::eventFilter(watched, event);
-}
-
-void WrappingMenuBar::paintEvent(QPaintEvent *)
-{
     QPainter painter(this);
     QRegion emptyArea(rect());
-    const int lastRow = m_titles.empty() ? 0 : m_titles.back().rect.top();
-    for (const Title &title : m_titles) {
+    for (qsizetype i = 0; i < titles.size() && i < bar->actionRects.size(); ++i) {
+        const QRect rect = bar->actionRects[i];
+        if (rect.isEmpty())
+            continue;
+        emptyArea -= rect;
+        if (!event->rect().intersects(rect))
+            continue;
         QStyleOptionMenuItem option;
-        initStyleOption(&option, title.action);
+        initStyleOption(&option, titles[i]);
+        option.rect = rect;
+        // The title the keyboard holds is drawn highlighted: in a style that
+        // highlights only an open title, it looks as an open one does.
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected && bar->keyboardState && selectedLooksPlain())
+            option.state |= QStyle::State_Sunken;
+        const bool highlighted = (option.state & QStyle::State_Sunken) || (selected && !selectedLooksPlain());
         // Styles that draw the bar's bottom edge under each title (Fusion)
-        // draw it below the title, out of the clip, on all but the last row.
-        option.rect = title.rect.adjusted(0, 0, 0, title.rect.top() < lastRow ? 1 : 0);
-        // One title is selected at most: the one the keyboard or an open
-        // menu holds (QMenuBar's own), else the one under the pointer.
-        if (!activeAction() && title.action == m_hovered && title.action->isEnabled())
-            option.state |= QStyle::State_Selected;
-        emptyArea -= title.rect;
-        painter.setClipRect(title.rect);
+        // would draw it between the rows: on an upper row, a title that is
+        // not highlighted is drawn on a rectangle reaching past its row at
+        // both edges (its text stays centred), and the edge falls outside
+        // the clip at any scale.
+        if (!highlighted && rect.top() < lastRow)
+            option.rect.adjust(0, -2, 0, 2);
+        painter.setClipRect(rect);
         style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
     }
     painter.setClipRegion(emptyArea);
@@ -219,103 +224,7 @@ void WrappingMenuBar::paintEvent(QPaintEvent *)
     empty.state = QStyle::State_None;
     empty.menuItemType = QStyleOptionMenuItem::EmptyArea;
     empty.checkType = QStyleOptionMenuItem::NotCheckable;
-    empty.rect = rect();
-    empty.menuRect = rect();
+    empty.rect = this->rect();
+    empty.menuRect = this->rect();
     style()->drawControl(QStyle::CE_MenuBarEmptyArea, &empty, &painter, this);
-}
-
-void WrappingMenuBar::trigger(QAction *action)
-{
-    action->activate(QAction::Trigger);
-    emit triggered(action);
-}
-
-void WrappingMenuBar::openFromKeyboard()
-{
-    const QList<QAction *> titles = actions();
-    if (titles.isEmpty())
-        return;
-    if (QApplication::focusWidget() != this)
-        m_returnFocus = QApplication::focusWidget();
-    // The bar holds the focus while its titles are walked, so that the keys
-    // come to it whenever no menu is open (on a title without one).
-    setFocus(Qt::MenuBarFocusReason);
-    setActiveAction(titles.first());
-}
-
-void WrappingMenuBar::leaveKeyboard()
-{
-    if (m_returnFocus)
-        m_returnFocus->setFocus(Qt::MenuBarFocusReason);
-    m_returnFocus = nullptr;
-}
-
-void WrappingMenuBar::keyPressEvent(QKeyEvent *event)
-{
-    QAction *current = activeAction();
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-    if (enter && current && !current->menu()) {
-        // A title without a menu acts, as a click on it does.
-        setActiveAction(nullptr);
-        leaveKeyboard();
-        trigger(current);
-        return;
-    }
-    QMenuBar::keyPressEvent(event);
-    if (event->key() == Qt::Key_Escape && !activeAction())
-        leaveKeyboard();
-}
-
-void WrappingMenuBar::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    QAction *action = titleAt(event->position().toPoint());
-    if (!action || !action->isEnabled()) {
-        if (QAction *open = activeAction(); open && open->menu())
-            open->menu()->hide();
-        return;
-    }
-    if (QMenu *menu = action->menu()) {
-        // A second press on the open menu's title closes it.
-        if (menu->isVisible())
-            menu->hide();
-        else
-            setActiveAction(action);
-        return;
-    }
-    m_pressed = action;
-    update();
-}
-
-void WrappingMenuBar::mouseReleaseEvent(QMouseEvent *event)
-{
-    QAction *pressed = m_pressed;
-    m_pressed = nullptr;
-    if (event->button() == Qt::LeftButton && pressed && titleAt(event->position().toPoint()) == pressed)
-        trigger(pressed);
-    update();
-}
-
-void WrappingMenuBar::mouseMoveEvent(QMouseEvent *event)
-{
-    QAction *action = titleAt(event->position().toPoint());
-    if (action != m_hovered) {
-        m_hovered = action;
-        update();
-    }
-    // While a menu of the bar is open, pointing at another title opens its.
-    QAction *open = activeAction();
-    if (action && action != open && open && open->menu() && open->menu()->isVisible() && action->isEnabled()) {
-        open->menu()->hide();
-        if (action->menu())
-            setActiveAction(action);
-    }
-}
-
-void WrappingMenuBar::leaveEvent(QEvent *event)
-{
-    m_hovered = nullptr;
-    update();
-    QMenuBar::leaveEvent(event);
 }

@@ -3,17 +3,26 @@
 // behind an overflow arrow. The window's client area starts below the last
 // row.
 //
-// It is a QMenuBar in every other respect: the window's menuBar(), the
-// keyboard (F10 or Alt, the arrow keys walk the titles in their order across
-// the rows, Enter opens or triggers, Esc leaves) and the accessibility tree
-// (one menu bar with its items) are QMenuBar's own. What it does itself: the
-// rows, their painting, the pointer, and placing each menu below its title.
+// Everything else is QMenuBar's own: one selection for the whole bar
+// (pointer, F10, Alt, the arrow keys, Esc), where a menu opens, the focus
+// given back after the keyboard leaves the bar, actionGeometry(), actionAt()
+// and the accessibility tree. QMenuBar keeps its titles' rectangles in its
+// private part and reads them from there for all of that; this bar writes
+// its rows into that list each time QMenuBar has laid the titles out in its
+// single row. That ties the class to the Qt it is built with (QMenuBar's
+// private header, Qt6::WidgetsPrivate); tst_menubar checks every use of it:
+// the rectangles seen through the public functions and the accessibility
+// tree, the pointer and the keyboard on every row, the overflow arrow never
+// shown.
 #pragma once
 
 #include <QMenuBar>
 #include <QPointer>
 
-#include <vector>
+#include <optional>
+
+class QMenuBarPrivate;
+class QToolButton;
 
 class WrappingMenuBar : public QMenuBar {
     Q_OBJECT
@@ -21,14 +30,11 @@ class WrappingMenuBar : public QMenuBar {
 public:
     explicit WrappingMenuBar(QWidget *parent = nullptr);
 
-    // Takes the keyboard and opens the first title's menu (F10); the arrow
-    // keys then walk the titles, Enter opens or triggers, Esc gives the
-    // keyboard back to where it was.
-    void openFromKeyboard();
-
-    // Where a title stands, in this widget's coordinates (empty when it is
-    // not shown); unlike actionGeometry(), across rows.
-    QRect titleRect(const QAction *action) const;
+    // F10: selects the first title without opening it, as Windows does (and
+    // Qt's own Alt); the arrow keys then walk the titles across the rows,
+    // Down or Enter opens, Esc leaves and gives the keyboard back to the
+    // widget that had it. Pressed again, it leaves the bar.
+    void selectFromKeyboard();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,33 +43,22 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void actionEvent(QActionEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    struct Title {
-        QAction *action;
-        QRect rect;
-    };
+    QMenuBarPrivate *d() const;
+    // The titles laid out in rows for `width` (0: one row), one rectangle
+    // per action as QMenuBar keeps them (null for hidden ones and
+    // separators); the rows' total height.
+    int layOut(int width, QList<QRect> *rects) const;
+    // Puts the rows into QMenuBar, after it has laid the titles out itself.
+    void placeTitles();
+    // Whether the style draws a selected title that is not open as it draws
+    // any other (Fusion highlights only an open one).
+    bool selectedLooksPlain() const;
 
-    // The titles laid out in rows for `width`; the rows' total height.
-    int layOut(int width, std::vector<Title> *titles) const;
-    void relayout();
-    QAction *titleAt(const QPoint &point) const;
-    void hideOverflowButton();
-    void leaveKeyboard();
-    // A title without a menu acts, as QMenuBar's own do.
-    void trigger(QAction *action);
-
-    std::vector<Title> m_titles;
-    QPointer<QAction> m_hovered;
-    QPointer<QAction> m_pressed;
-    QPointer<QWidget> m_returnFocus; // where the keyboard was before F10
+    QPointer<QToolButton> m_overflow;
+    QList<QRect> m_placed; // what placeTitles() last wrote
+    int m_rowsHeight = -1;
+    mutable std::optional<bool> m_selectedLooksPlain;
 };

@@ -94,10 +94,10 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     for (int i = 0; i < panels.size(); ++i)
         ui->StatusBar1->setPanelDescription(i, panels[i]);
 
-    // Keyboard: F10 opens the main menu, Shift+F10 (like the context-menu
-    // key) the pop-up menu.
+    // Keyboard: F10 selects the main menu's first title, Shift+F10 (like the
+    // context-menu key) opens the pop-up menu.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, ui->MainMenu1, &WrappingMenuBar::openFromKeyboard);
+    connect(menuKey, &QShortcut::activated, ui->MainMenu1, &WrappingMenuBar::selectFromKeyboard);
     auto *popupKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
     connect(popupKey, &QShortcut::activated, this, [this] {
         QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : ui->ClientArea;

@@ -1,22 +1,98 @@
 // The main window's menu bar at its designed size, in each language and at
 // the screen scale CTest gives (QT_SCALE_FACTOR): every title stands on the
-// bar, whole, on as many rows as it takes; the controls keep their places
-// below it; the keyboard walks all six titles. A picture of each language's
-// window is kept in the artefacts folder.
+// bar, whole, on as many rows as it takes, where QMenuBar's own functions and
+// the accessibility tree say it is; the controls keep their places below it;
+// the pointer and the keyboard reach every title with one selection for the
+// whole bar. Pictures of the window (with a second-row menu open) are kept
+// in the artefacts folder.
 #include "controls/WrappingMenuBar.h"
 #include "forms/Unit1.h"
+#include "forms/Unit2.h"
 #include "forms/Unit5.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
 #include "support/Languages.h"
 
+#include <QAccessible>
 #include <QBackingStore>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <qpa/qplatformbackingstore.h>
+
+namespace {
+
+// Keys go where the system sends them: to the open menu, else to the widget
+// with the focus.
+void press(Qt::Key key)
+{
+    QWidget *to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    QVERIFY(to);
+    QTest::keyClick(to, key);
+}
+
+// The pointer goes through the windowing system's path too: to the open
+// menu, which passes what happens over the bar back to the bar.
+QWindow *under(QMenuBar *bar)
+{
+    QWidget *top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar->window();
+    return top->windowHandle();
+}
+
+QPoint centreOf(QMenuBar *bar, QAction *title, QWindow *in)
+{
+    return in->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(title).center()));
+}
+
+void click(QMenuBar *bar, QAction *title)
+{
+    QWindow *to = under(bar);
+    QTest::mouseClick(to, Qt::LeftButton, {}, centreOf(bar, title, to));
+}
+
+void point(QMenuBar *bar, QAction *title)
+{
+    QWindow *to = under(bar);
+    QTest::mouseMove(to, centreOf(bar, title, to));
+}
+
+// What the screen shows of the window: its backing store, not a fresh
+// rendering.
+QImage shown(QWidget &window)
+{
+    QCoreApplication::processEvents();
+    return window.backingStore()->handle()->toImage();
+}
+
+// The smallest rectangle holding every pixel that differs between two
+// pictures of the window, in its device pixels.
+QRect changed(const QImage &before, const QImage &after)
+{
+    QRect area;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+// The device pixels a title's rectangle touches in the window's picture.
+QRect pixelsOf(QMenuBar *bar, QAction *title)
+{
+    const QRect geometry = bar->actionGeometry(title);
+    const qreal ratio = bar->devicePixelRatioF();
+    return QRectF(QPointF(bar->mapTo(bar->window(), geometry.topLeft())) * ratio, QSizeF(geometry.size()) * ratio)
+        .toAlignedRect();
+}
+
+} // namespace
 
 class TestMenuBar : public QObject {
     Q_OBJECT
@@ -37,16 +113,27 @@ private slots:
         auto *bar = qobject_cast<WrappingMenuBar *>(window.menuBar());
         QVERIFY(bar);
         QCOMPARE(bar->actions().size(), 6);
-        for (QAction *action : bar->actions()) {
-            const QRect title = bar->titleRect(action);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(accessible->childCount(), 6);
+        QRegion taken;
+        for (int i = 0; i < 6; ++i) {
+            QAction *action = bar->actions()[i];
+            const QRect title = bar->actionGeometry(action);
             QVERIFY2(!title.isEmpty(), qPrintable(action->text()));
             QVERIFY2(bar->rect().contains(title), qPrintable(action->text()));
+            QVERIFY2(!taken.intersects(title), qPrintable(action->text()));
+            taken += title;
             // The whole caption, in the font the bar draws with.
             QVERIFY2(title.width() >= bar->fontMetrics().horizontalAdvance(action->text()), qPrintable(action->text()));
+            QCOMPARE(bar->actionAt(title.center()), action);
+            // A screen reader and a magnifier are told the same place.
+            const QRect global(bar->mapToGlobal(title.topLeft()), title.size());
+            QCOMPARE(accessible->child(i)->rect(), global);
+            QCOMPARE(accessible->childAt(global.center().x(), global.center().y()), accessible->child(i));
         }
         // No overflow arrow: nothing is hidden behind one.
-        for (QWidget *child : bar->findChildren<QWidget *>())
-            QVERIFY(!child->isVisible() || child->width() == 0);
+        for (QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            QVERIFY(!child->isVisible());
 
         // The bar wraps, the client area starts below its last row with the
         // controls at their places, and the status bar stays at the bottom.
@@ -61,8 +148,44 @@ private slots:
                                .arg(artifacts, QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
     }
 
-    // F10, then the arrow keys, reach every title in order across the rows;
-    // Esc leaves the bar.
+    // On a row above another, a title is drawn without the bar's bottom edge
+    // under it (Fusion draws one under each title): between the rows the
+    // bar is plain, at every scale.
+    void noEdgeBetweenTheRows()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenuBar *bar = window.menuBar();
+        const QImage image = shown(window);
+        const qreal ratio = window.devicePixelRatio();
+        const QRgb plain = bar->palette().color(QPalette::Window).rgb();
+        const int lastRow = bar->actionGeometry(bar->actions().last()).top();
+        int upper = 0;
+        for (QAction *action : bar->actions()) {
+            const QRect geometry = bar->actionGeometry(action);
+            if (geometry.top() == lastRow)
+                continue;
+            const QRect title(bar->mapTo(&window, geometry.topLeft()), geometry.size());
+            ++upper;
+            // The title's lowest two rows and the next row's highest one.
+            const QRect strip
+                = QRectF(QPointF(title.left(), title.bottom() - 1) * ratio, QSizeF(title.width(), 3) * ratio)
+                      .toAlignedRect();
+            for (int y = strip.top(); y <= strip.bottom(); ++y) {
+                for (int x = strip.left(); x <= strip.right(); ++x)
+                    QVERIFY2(image.pixel(x, y) == plain,
+                        qPrintable(QStringLiteral("%1 at %2,%3").arg(action->text()).arg(x).arg(y)));
+            }
+        }
+        QVERIFY(upper > 0); // Russian at its designed width wraps
+    }
+
+    // F10 selects the first title and opens nothing; the arrow keys walk
+    // every title in order across the rows; Down opens the selected title's
+    // menu below it; Esc closes it, Esc again leaves the bar and gives the
+    // focus back.
     void keyboardWalksAllTitles()
     {
         FakeServices s;
@@ -70,91 +193,163 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QMenuBar *bar = window.menuBar();
-        // Keys go where the system sends them: to the open menu, else to the
-        // widget with the focus.
-        const auto press = [](Qt::Key key) {
-            QWidget *to
-                = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
-            QVERIFY(to);
-            QTest::keyClick(to, key);
-        };
+        QWidget *before = QApplication::focusWidget();
         press(Qt::Key_F10);
         QTRY_COMPARE(bar->activeAction(), bar->actions().first());
+        QVERIFY(!QApplication::activePopupWidget());
         QList<QAction *> walked { bar->activeAction() };
         for (int i = 1; i < bar->actions().size(); ++i) {
             press(Qt::Key_Right);
             walked << bar->activeAction();
+            QVERIFY(!QApplication::activePopupWidget());
         }
         QCOMPARE(walked, bar->actions());
+
         // The menu of a title on another row opens below that title, where
         // the screen has room for it there; on the screen in any case.
         QAction *links = bar->actions().last();
+        press(Qt::Key_Down);
         QTRY_VERIFY(links->menu()->isVisible());
-        const auto *wrapping = static_cast<WrappingMenuBar *>(bar);
-        const QPoint below = bar->mapToGlobal(wrapping->titleRect(links).bottomLeft() + QPoint(0, 1));
+        const QPoint below = bar->mapToGlobal(bar->actionGeometry(links).bottomLeft() + QPoint(0, 1));
         const QRect screen = window.screen()->availableGeometry();
         const QRect menu = links->menu()->geometry();
         if (screen.contains(QRect(below, menu.size())))
             QCOMPARE(menu.topLeft(), below);
         else
             QVERIFY(screen.contains(menu) || menu.height() > screen.height());
+        // A picture of the window with the menu open over it.
+        const QRect area = window.geometry() | links->menu()->geometry();
+        QPixmap picture(area.size() * window.devicePixelRatio());
+        picture.setDevicePixelRatio(window.devicePixelRatio());
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        painter.drawPixmap(window.geometry().topLeft() - area.topLeft(), window.grab());
+        painter.drawPixmap(links->menu()->geometry().topLeft() - area.topLeft(), links->menu()->grab());
+        painter.end();
+        QDir().mkpath(QStringLiteral(QUILLMERE_ARTIFACTS_DIR));
+        picture.save(QStringLiteral("%1/menu-bar-open-scale-%2.png")
+                         .arg(QStringLiteral(QUILLMERE_ARTIFACTS_DIR), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+
         press(Qt::Key_Escape);
         QTRY_VERIFY(!links->menu()->isVisible());
+        QCOMPARE(bar->activeAction(), links);
         press(Qt::Key_Escape);
         QTRY_VERIFY(!bar->activeAction());
-        // The focus goes back where it was: the player bar.
-        QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>("MediaPlayer1"));
+        QCOMPARE(QApplication::focusWidget(), before);
     }
 
-    // The title the keyboard holds is drawn selected wherever it stands, as
-    // the screen shows it (the window's backing store, not a fresh
-    // rendering), on the second row as on the first; the other titles look
-    // as they did before F10. After Esc Esc, nothing is selected.
-    void keyboardSelectionIsDrawnOnEveryRow()
+    // Whoever changed the selection last (pointer or keyboard), the bar
+    // shows one selected title at most, and none once both have left: the
+    // title the keyboard holds is drawn selected wherever it stands, as the
+    // screen shows it, and nothing else changes.
+    void oneSelectionForTheWholeBar_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("keyboard only") << QString();
+        QTest::newRow("a second-row menu opened and closed by clicks") << "clicks";
+        QTest::newRow("a second-row menu opened by a click, closed by Esc Esc") << "escape";
+        QTest::newRow("the pointer moved over the titles with a menu open") << "moves";
+    }
+
+    void oneSelectionForTheWholeBar()
+    {
+        QFETCH(QString, before);
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenuBar *bar = window.menuBar();
+        QWidget *focused = QApplication::focusWidget();
+        QWidget *away = window.findChild<QWidget *>("Label7");
+        const QImage plain = shown(window);
+        QAction *first = bar->actions().first();
+        QAction *links = bar->actions().last();
+        QVERIFY(bar->actionGeometry(links).top() > bar->actionGeometry(first).top());
+
+        if (!before.isEmpty()) {
+            // A second-row title's menu (or, for the pointer's walk, the
+            // first title's: the long second-row menu covers the bar on a
+            // small screen).
+            QAction *opened = before == "moves" ? first : links;
+            click(bar, opened);
+            QTRY_VERIFY(opened->menu()->isVisible());
+            QVERIFY(pixelsOf(bar, opened).contains(changed(plain, shown(window))));
+            if (before == "moves") {
+                // The pointer passes over every other title the open menu
+                // does not cover: each takes the selection and opens its own
+                // menu, if it has one, in place of the open one.
+                int pointed = 0;
+                for (QAction *title : bar->actions()) {
+                    if (title == opened)
+                        continue;
+                    const QWidget *open = QApplication::activePopupWidget();
+                    if (open && open->geometry().contains(bar->mapToGlobal(bar->actionGeometry(title).center())))
+                        continue;
+                    point(bar, title);
+                    ++pointed;
+                    QTRY_COMPARE(bar->activeAction(), title);
+                    for (QAction *other : bar->actions()) {
+                        if (other->menu())
+                            QCOMPARE(other->menu()->isVisible(), other == title);
+                    }
+                    QVERIFY2(pixelsOf(bar, title).contains(changed(plain, shown(window))), qPrintable(title->text()));
+                }
+                QVERIFY(pointed >= 3);
+                if (QApplication::activePopupWidget()) {
+                    press(Qt::Key_Escape);
+                    press(Qt::Key_Escape);
+                }
+            } else if (before == "clicks") {
+                click(bar, links);
+            } else {
+                press(Qt::Key_Escape);
+                QTRY_VERIFY(!links->menu()->isVisible());
+                press(Qt::Key_Escape);
+            }
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+            QTest::mouseMove(window.windowHandle(), away->mapTo(&window, away->rect().center()));
+            QTRY_VERIFY(!bar->activeAction());
+            QTRY_COMPARE(changed(plain, shown(window)), QRect());
+        }
+
+        press(Qt::Key_F10);
+        for (QAction *selected : bar->actions()) {
+            if (selected != first)
+                press(Qt::Key_Right);
+            QTRY_COMPARE(bar->activeAction(), selected);
+            QVERIFY(!QApplication::activePopupWidget());
+            const QRect area = changed(plain, shown(window));
+            QVERIFY2(!area.isEmpty(), qPrintable(selected->text()));
+            QVERIFY2(pixelsOf(bar, selected).contains(area), qPrintable(selected->text()));
+        }
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!bar->activeAction());
+        QTRY_COMPARE(changed(plain, shown(window)), QRect());
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
+    // A title's menu opens under the pointer's click on any row; a second
+    // click on the title closes it.
+    void clicksOpenAndCloseOnEveryRow()
     {
         FakeServices s;
         TQuillmere window(s.services);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto *bar = static_cast<WrappingMenuBar *>(window.menuBar());
-        const auto shown = [&window] {
-            QCoreApplication::processEvents();
-            return window.backingStore()->handle()->toImage();
-        };
-        const qreal ratio = window.devicePixelRatio();
-        const auto title = [&](const QImage &image, QAction *action) {
-            const QRect r = QRect(bar->mapTo(&window, bar->titleRect(action).topLeft()), bar->titleRect(action).size());
-            return image.copy(QRectF(r.topLeft() * ratio, r.size() * ratio).toAlignedRect());
-        };
-        const QImage before = shown();
-        QVERIFY(bar->titleRect(bar->actions().last()).top() > bar->titleRect(bar->actions().first()).top());
-
-        const auto press = [](Qt::Key key) {
-            QWidget *to
-                = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
-            QTest::keyClick(to, key);
-        };
-        press(Qt::Key_F10);
-        for (int i = 0; i < bar->actions().size(); ++i) {
-            if (i > 0)
-                press(Qt::Key_Right);
-            QAction *selected = bar->actions().at(i);
-            QTRY_COMPARE(bar->activeAction(), selected);
-            QTRY_VERIFY2(title(shown(), selected) != title(before, selected), qPrintable(selected->text()));
-            const QImage now = shown();
-            for (QAction *other : bar->actions()) {
-                if (other != selected)
-                    QVERIFY2(title(now, other) == title(before, other),
-                        qPrintable(selected->text() + " and " + other->text()));
-            }
+        QMenuBar *bar = window.menuBar();
+        for (QAction *title : bar->actions()) {
+            if (!title->menu())
+                continue;
+            click(bar, title);
+            QTRY_VERIFY2(title->menu()->isVisible(), qPrintable(title->text()));
+            QCOMPARE(bar->activeAction(), title);
+            click(bar, title);
+            QTRY_VERIFY2(!title->menu()->isVisible(), qPrintable(title->text()));
         }
-        press(Qt::Key_Escape);
-        press(Qt::Key_Escape);
-        QTRY_VERIFY(!bar->activeAction());
-        QTRY_VERIFY(shown() == before);
     }
 
-    // Enter on a title without a menu triggers it and leaves the bar.
+    // A title without a menu acts on Enter, as on a click, and the bar then
+    // gives the focus back.
     void enterTriggersATitleWithoutAMenu()
     {
         FakeServices s;
@@ -163,16 +358,44 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QMenuBar *bar = window.menuBar();
         QAction *site = window.findChild<QAction *>("N3");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-        for (int i = 0; i < 2; ++i)
-            QTest::keyClick(
-                QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget(),
-                Qt::Key_Right);
+        press(Qt::Key_F10);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
         QCOMPARE(bar->activeAction(), site);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        press(Qt::Key_Return);
         QCOMPARE(s.launcher.opened.size(), std::size_t(1));
         QVERIFY(!bar->activeAction());
         QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>("MediaPlayer1"));
+
+        click(bar, site);
+        QCOMPARE(s.launcher.opened.size(), std::size_t(2));
+    }
+
+    // After a command chosen from a menu by keyboard, the focus is back on
+    // the widget that had it before F10: Tab goes on from there.
+    void focusReturnsAfterAKeyboardCommand()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        TTime time(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *calculator = window.findChild<QPushButton *>("Calculator");
+        calculator->setFocus();
+        // The calendar is a modal window: closed once it has been seen.
+        bool seen = false;
+        QTimer::singleShot(0, this, [&time, &seen] {
+            QTRY_VERIFY(time.isVisible());
+            seen = true;
+            time.close();
+        });
+        press(Qt::Key_F10);
+        press(Qt::Key_Down); // the main menu, its first item
+        press(Qt::Key_Down); // the calendar
+        press(Qt::Key_Return);
+        QTRY_VERIFY(seen && !time.isVisible());
+        QVERIFY(!window.menuBar()->activeAction());
+        QCOMPARE(window.focusWidget(), calculator);
     }
 };
 

@@ -14,7 +14,7 @@ import unittest
 import pyatspi
 
 import quillmere_e2e as e2e
-from quillmere_e2e import Program, wait_for, windows, x
+from quillmere_e2e import Program, drawn_shot, pixels, wait_for, windows, x
 
 
 def application():
@@ -78,17 +78,59 @@ class Accessibility(unittest.TestCase):
         self.assertIn("1", labels)  # the run count
         self.assertTrue(all(labels), "a label without a name")
 
+    def test_menu_titles_are_where_they_are_drawn(self):
+        def box(node):
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return e.x, e.y, e.width, e.height
+
+        def inside(inner, outer):
+            return (outer[0] <= inner[0] and outer[1] <= inner[1]
+                    and inner[0] + inner[2] <= outer[0] + outer[2] and inner[1] + inner[3] <= outer[1] + outer[3])
+
+        e2e.wait_until_placed(self.program.window)
+        shot = drawn_shot(self.program.window, os.path.join(e2e.ARTIFACTS, "a11y-menu-bar.png"))
+        image = pixels(shot)
+        info = x("xwininfo", "-id", self.program.window)
+        left, top = (int(re.search(k + r":\s+(-?\d+)", info).group(1))
+                     for k in ("Absolute upper-left X", "Absolute upper-left Y"))
+        window = (left, top, len(image[0]), len(image))
+        bar = nodes(self.app, pyatspi.ROLE_MENU_BAR)[0]
+        titles = [child for child in bar if child is not None]
+        self.assertEqual(len(titles), 6)
+        boxes = [box(t) for t in titles]
+        # Russian at the designed width takes more than one row.
+        self.assertGreater(len({b[1] for b in boxes}), 1)
+        for title, b in zip(titles, boxes):
+            self.assertTrue(inside(b, box(bar)), "%s %s outside the bar %s" % (title.name, b, box(bar)))
+            self.assertTrue(inside(b, window), "%s %s outside the window %s" % (title.name, b, window))
+            for other, o in zip(titles, boxes):
+                overlap = (min(b[0] + b[2], o[0] + o[2]) > max(b[0], o[0])
+                           and min(b[1] + b[3], o[1] + o[3]) > max(b[1], o[1]))
+                self.assertTrue(other is title or not overlap, title.name + " overlaps " + other.name)
+            # The title's text is drawn there: dark pixels on the light bar.
+            dark = sum(1 for row in image[b[1] - top:b[1] - top + b[3]]
+                       for pixel in row[b[0] - left:b[0] - left + b[2]] if max(pixel) < 100)
+            self.assertGreater(dark, 20, title.name + " has no text where it is said to be")
+
     def test_keyboard_paths_and_language_switch(self):
         x("xdotool", "windowactivate", "--sync", self.program.window)
         focused = lambda: [b.name for b in nodes(self.app, pyatspi.ROLE_PUSH_BUTTON)
                            if b.getState().contains(pyatspi.STATE_FOCUSED)]
+        # A command chosen from the main menu by keyboard (F10 selects its
+        # first title, Down opens it, Down again: the calendar) gives the
+        # focus back to the player bar, so Tab goes on from there.
+        self.key("F10", "Down", "Down", "Return")
+        calendar = wait_for(lambda: windows("Time"), what="the calendar")[0]
+        self.key("Escape")
+        wait_for(lambda: calendar not in windows("Time"), what="the calendar to close")
+        x("xdotool", "windowactivate", "--sync", self.program.window)
         # Tab from the player bar visits the launch buttons in their order.
         for button in ("Калькулятор", "Командная строка", "Проводник", "Блокнот", "Реестр Windows"):
             self.key("Tab")
             wait_for(lambda: focused() == [button], what="the focus on " + button)
 
-        # F10 opens the main menu; its first item opens the language window,
-        # whose key 3 switches to German.
+        # F10 and Down open the main menu; its first item opens the language
+        # window, whose key 3 switches to German.
         self.key("F10")
         self.key("Down", "Return")
         select = wait_for(lambda: windows("Select"), what="the language window")[0]

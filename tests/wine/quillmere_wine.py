@@ -128,6 +128,17 @@ def selection_centre(image):
             len(rows))
 
 
+def changed_box(before, after, bottom):
+    """The box (left, top, right, bottom) of the pixels that differ between
+    two screenshots of a window above the row `bottom`, or None."""
+    a, b = pixels(before), pixels(after)
+    points = [(px, py) for py in range(min(bottom, len(a))) for px in range(len(a[0])) if a[py][px] != b[py][px]]
+    if not points:
+        return None
+    return (min(p[0] for p in points), min(p[1] for p in points), max(p[0] for p in points),
+            max(p[1] for p in points))
+
+
 def glyph_levels(band):
     """The darkest grey level (0 to 255) at the middle of each button in a
     screenshot of a row of buttons, found by their dark right-hand edges:
@@ -407,6 +418,43 @@ class Windows(WineProgram):
         self.assertEqual((int(cx * 7 // width), int(cy * 7 // height)), (column, row))
         self.assertIn("Sun", ocr(shot).split("\n")[0])
         self.close_window("Time", calendar)
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
+
+    def test_the_wrapped_menu_bar_has_one_selection_on_every_row(self):
+        # Russian at the designed width: "Адреса в Интернет" on a lower row.
+        p = self.start()
+        plain = p.drawn_shot("wine-menu-bar-plain.png")
+        first = wait_for(lambda: find_word(plain, "Главное", "rus"), what="the first title")
+        links = wait_for(lambda: find_word(plain, "Адреса", "rus"), what="the title Адреса")
+        self.assertGreater(links[1], first[1] + 8)
+        row = links[1] - first[1]  # the rows' pitch
+        bottom = int(links[1] + row / 2)  # the bar ends below the last row; the clock is further down
+
+        def framed(name):
+            return changed_box(plain, p.shot(name), bottom)
+
+        def on_links(box):
+            return (box and box[0] <= links[0] <= box[2] and box[1] <= links[1] <= box[3]
+                    and box[3] - box[1] < row * 1.5)
+
+        # Opened by a click and closed by a second one; the pointer then
+        # leaves: no title stays framed.
+        p.activate()
+        click = ("xdotool", "mousemove", "--window", p.window, str(int(links[0])), str(int(links[1])), "click", "1")
+        x(*click)
+        wait_for(lambda: on_links(framed("wine-menu-bar-open.png")), what="Адреса drawn open")
+        x(*click)
+        x("xdotool", "mousemove", "--window", p.window, str(int(links[0])), str(int(bottom + 3 * row)))
+        wait_for(lambda: framed("wine-menu-bar-left.png") is None, what="no title framed")
+
+        # F10 then Right to the last title: that title alone is selected,
+        # and no menu has opened (the bar's own picture holds the frame).
+        p.keys("F10", *["Right"] * 5)
+        box = wait_for(lambda: on_links(framed("wine-menu-bar-keyboard.png")) and framed("wine-menu-bar-keyboard.png"),
+                       what="Адреса selected from the keyboard")
+        self.assertLess(box[1], links[1])
+        p.keys("Escape")
+        wait_for(lambda: framed("wine-menu-bar-left.png") is None, what="no title selected after Esc")
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
     def test_language_window_switches_to_german(self):
