@@ -244,18 +244,25 @@ private slots:
     // screen shows it, and nothing else changes.
     void oneSelectionForTheWholeBar_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("before");
-        QTest::newRow("keyboard only") << QString();
-        QTest::newRow("a second-row menu opened and closed by clicks") << "clicks";
-        QTest::newRow("a second-row menu opened by a click, closed by Esc Esc") << "escape";
-        QTest::newRow("the pointer moved over the titles with a menu open") << "moves";
+        const QString russian = "SP1";
+        QTest::newRow("Russian, keyboard only") << russian << QString();
+        QTest::newRow("English, keyboard only") << "SP2" << QString();
+        QTest::newRow("German, keyboard only") << "SP3" << QString();
+        QTest::newRow("a second-row menu opened and closed by clicks") << russian << "clicks";
+        QTest::newRow("a second-row menu opened by a click, closed by Esc Esc") << russian << "escape";
+        QTest::newRow("the pointer moved over the titles with a menu open") << russian << "moves";
     }
 
     void oneSelectionForTheWholeBar()
     {
+        QFETCH(QString, language);
         QFETCH(QString, before);
         FakeServices s;
         TQuillmere window(s.services);
+        TForm5 languages;
+        switchLanguage(languages, language);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QMenuBar *bar = window.menuBar();
@@ -264,9 +271,9 @@ private slots:
         const QImage plain = shown(window);
         QAction *first = bar->actions().first();
         QAction *links = bar->actions().last();
-        QVERIFY(bar->actionGeometry(links).top() > bar->actionGeometry(first).top());
 
         if (!before.isEmpty()) {
+            QVERIFY(bar->actionGeometry(links).top() > bar->actionGeometry(first).top());
             // A second-row title's menu (or, for the pointer's walk, the
             // first title's: the long second-row menu covers the bar on a
             // small screen).
