@@ -26,6 +26,31 @@ QMenuBarPrivate *WrappingMenuBar::d() const
     return static_cast<QMenuBarPrivate *>(QWidgetPrivate::get(const_cast<WrappingMenuBar *>(this)));
 }
 
+const QList<QSize> &WrappingMenuBar::titleSizes() const
+{
+    if (!m_titleSizes) {
+        const QStyle *s = style();
+        const int iconSize = s->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+        const QFontMetrics metrics = fontMetrics();
+        QList<QSize> sizes;
+        for (QAction *action : actions()) {
+            QSize size;
+            if (action->isVisible() && !action->isSeparator()) {
+                if (!action->icon().isNull())
+                    size = QSize(iconSize, iconSize);
+                else if (!action->text().isEmpty())
+                    size = metrics.size(Qt::TextShowMnemonic, action->text());
+                QStyleOptionMenuItem option;
+                initStyleOption(&option, action);
+                size = s->sizeFromContents(QStyle::CT_MenuBarItem, &option, size, this);
+            }
+            sizes.append(size.isEmpty() ? QSize() : size);
+        }
+        m_titleSizes = std::move(sizes);
+    }
+    return *m_titleSizes;
+}
+
 int WrappingMenuBar::layOut(int width, QList<QRect> *rects) const
 {
     const QStyle *s = style();
@@ -33,29 +58,15 @@ int WrappingMenuBar::layOut(int width, QList<QRect> *rects) const
     const int hMargin = s->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, this);
     const int vMargin = s->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, this);
     const int spacing = s->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, this);
-    const int iconSize = s->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const QFontMetrics metrics = fontMetrics();
 
-    // Each title's size as QMenuBar measures it.
-    const QList<QAction *> titles = actions();
-    QList<QRect> laid(titles.size());
+    const QList<QSize> &sizes = titleSizes();
+    QList<QRect> laid(sizes.size());
     int rowHeight = 0;
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        QAction *action = titles[i];
-        if (!action->isVisible() || action->isSeparator())
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        if (sizes[i].isEmpty())
             continue;
-        QSize size;
-        if (!action->icon().isNull())
-            size = QSize(iconSize, iconSize);
-        else if (!action->text().isEmpty())
-            size = metrics.size(Qt::TextShowMnemonic, action->text());
-        QStyleOptionMenuItem option;
-        initStyleOption(&option, action);
-        size = s->sizeFromContents(QStyle::CT_MenuBarItem, &option, size, this);
-        if (size.isEmpty())
-            continue;
-        rowHeight = std::max(rowHeight, size.height());
-        laid[i] = QRect(QPoint(), size);
+        rowHeight = std::max(rowHeight, sizes[i].height());
+        laid[i] = QRect(QPoint(), sizes[i]);
     }
 
     const int left = frame + hMargin + spacing;
@@ -77,7 +88,7 @@ int WrappingMenuBar::layOut(int width, QList<QRect> *rects) const
     if (rects)
         *rects = std::move(laid);
     if (rowHeight == 0)
-        rowHeight = metrics.height();
+        rowHeight = fontMetrics().height();
     return y + rowHeight + vMargin + frame;
 }
 
@@ -127,11 +138,24 @@ int WrappingMenuBar::heightForWidth(int width) const
 
 bool WrappingMenuBar::event(QEvent *event)
 {
-    if (event->type() == QEvent::StyleChange)
+    switch (event->type()) {
+    case QEvent::ActionAdded:
+    case QEvent::ActionChanged:
+    case QEvent::ActionRemoved:
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::StyleChange:
+        m_titleSizes.reset();
         m_selectedLooksPlain.reset();
+        break;
+    default: break;
+    }
     const bool handled = QMenuBar::event(event);
     // QMenuBar lays its titles out again, in its single row, on these
-    // events, and whenever it finds its layout out of date.
+    // events, and whenever it finds its layout out of date. A hidden bar is
+    // laid out when it is shown.
+    if (!isVisible())
+        return handled;
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:

@@ -47,6 +47,10 @@ protected:
 
 private:
     QMenuBarPrivate *d() const;
+    // Each action's title size as QMenuBar measures it (empty for hidden
+    // ones and separators); measured once until a title, the font or the
+    // style changes.
+    const QList<QSize> &titleSizes() const;
     // The titles laid out in rows for `width` (0: one row), one rectangle
     // per action as QMenuBar keeps them (null for hidden ones and
     // separators); the rows' total height.
@@ -58,6 +62,7 @@ private:
     bool selectedLooksPlain() const;
 
     QPointer<QToolButton> m_overflow;
+    mutable std::optional<QList<QSize>> m_titleSizes;
     QList<QRect> m_placed; // what placeTitles() last wrote
     int m_rowsHeight = -1;
     mutable std::optional<bool> m_selectedLooksPlain;
