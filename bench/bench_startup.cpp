@@ -1,8 +1,10 @@
 // Whole-process start-up: Quillmere against the minimal Qt Widgets program,
 // both built in this tree, each started, shown, closed and waited for, on
-// the offscreen platform and on Xvfb. Reports the median wall time and peak
-// memory of each, and Quillmere's ratios to the baseline.
+// the offscreen platform and on Xvfb with a window manager. Reports the
+// median wall time and peak memory of each, and Quillmere's ratios to the
+// baseline.
 #include "Median.h"
+#include "WindowManager.h"
 #include "XvfbServer.h"
 
 #include <benchmark/benchmark.h>
@@ -56,7 +58,7 @@ bool runProbe(const std::string &probe, const std::string &platform, double &sec
 void BM_Startup(benchmark::State &state, const std::string &platform)
 {
     if (platform == "xcb" && g_display.empty()) {
-        state.SkipWithError("no X server");
+        state.SkipWithError("no X server with a window manager");
         return;
     }
     Samples &base = g_samples["minimal_probe/" + platform];
@@ -91,7 +93,9 @@ int main(int argc, char **argv)
     std::string self = argv[0];
     g_folder = self.substr(0, self.find_last_of('/'));
     const XvfbServer xvfb;
-    g_display = xvfb.display();
+    const WindowManager windowManager(xvfb.display());
+    if (windowManager.running())
+        g_display = xvfb.display();
 
     for (const std::string platform : { "offscreen", "xcb" }) {
         benchmark::RegisterBenchmark(("startup/" + platform).c_str(), BM_Startup, platform)
