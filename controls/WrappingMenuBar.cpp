@@ -85,11 +85,19 @@ int WrappingMenuBar::layOut(int width, QList<QRect> *rects) const
         rect = QRect(x, y, rect.width(), rowHeight);
         x += rect.width() + spacing;
     }
-    if (rects)
-        *rects = std::move(laid);
     if (rowHeight == 0)
         rowHeight = fontMetrics().height();
-    return y + rowHeight + vMargin + frame;
+    const int height = y + rowHeight + vMargin + frame;
+    if (rects) {
+        // Right to left, each row starts at the right edge, as QMenuBar's
+        // single row does.
+        if (width > 0 && isRightToLeft()) {
+            for (QRect &rect : laid)
+                rect = QStyle::visualRect(Qt::RightToLeft, QRect(0, 0, width, height), rect);
+        }
+        *rects = std::move(laid);
+    }
+    return height;
 }
 
 void WrappingMenuBar::placeTitles()

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <qpa/qplatformbackingstore.h>
@@ -146,6 +147,27 @@ private slots:
         QDir().mkpath(artifacts);
         window.grab().save(QStringLiteral("%1/menu-bar-%2-scale-%3.png")
                                .arg(artifacts, QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+    }
+
+    // Right to left (Qt's -reverse), each row starts at the right edge: the
+    // rows are the left-to-right ones mirrored, and the pointer finds the
+    // titles there.
+    void rightToLeftMirrorsTheRows()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenuBar *bar = window.menuBar();
+        QList<QRect> leftToRight;
+        for (QAction *action : bar->actions())
+            leftToRight << bar->actionGeometry(action);
+        window.setLayoutDirection(Qt::RightToLeft);
+        for (int i = 0; i < bar->actions().size(); ++i) {
+            const QRect mirrored = QStyle::visualRect(Qt::RightToLeft, bar->rect(), leftToRight[i]);
+            QCOMPARE(bar->actionGeometry(bar->actions()[i]), mirrored);
+            QCOMPARE(bar->actionAt(mirrored.center()), bar->actions()[i]);
+        }
     }
 
     // On a row above another, a title is drawn without the bar's bottom edge
