@@ -156,6 +156,7 @@ bool WrappingMenuBar::event(QEvent *event)
         m_titleSizes.reset();
         m_selectedLooksPlain.reset();
         break;
+    case QEvent::PaletteChange: m_selectedLooksPlain.reset(); break;
     default: break;
     }
     const bool handled = QMenuBar::event(event);
