@@ -23,7 +23,7 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             setenv("DISPLAY", display.c_str(), 1);
-            execlp("openbox", "openbox", static_cast<char *>(nullptr));
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
             _exit(127);
         }
         const std::string ask = "xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";

@@ -9,12 +9,12 @@
 //
 // Usage: bench_wine_startup WINDOWS_BUILD_FOLDER [benchmark flags]
 #include "Median.h"
+#include "WindowManager.h"
 #include "XvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,27 +107,19 @@ int main(int argc, char **argv)
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
 
-    const pid_t windowManager = fork();
-    if (windowManager == 0) {
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 100 && !run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window"); ++i)
-        usleep(100000);
+    const WindowManager windowManager(xvfb.display());
 
     const std::string unpack = "mkdir -p " + quoted(g_folder) + " && cd " + quoted(g_folder) + " && cmake -E tar xf "
         + quoted(zip) + " && mv */* . && cp " + quoted(build / "minimal_probe.exe") + " "
         + quoted(build / "quillmere_probe.exe") + " .";
-    const bool ready = !zip.empty() && !xvfb.display().empty() && run(unpack)
+    const bool ready = !zip.empty() && windowManager.running() && run(unpack)
         && run("mkdir -p \"$WINEPREFIX\" && wineserver -p </dev/null >/dev/null 2>&1 && wineboot -i");
     const auto cleanUp = [&] {
         run("wineserver -k");
-        kill(windowManager, SIGTERM);
-        waitpid(windowManager, nullptr, 0);
         run("rm -rf " + quoted(work));
     };
     if (!ready) {
-        std::fprintf(stderr, "no zip and probes in %s, or no Xvfb or Wine\n", build.c_str());
+        std::fprintf(stderr, "no zip and probes in %s, or no Xvfb with openbox, or no Wine\n", build.c_str());
         cleanUp();
         return 1;
     }
