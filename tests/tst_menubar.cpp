@@ -260,6 +260,24 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), before);
     }
 
+    // Alt pressed and released alone does what F10 does (Qt's own step,
+    // which F10 goes through): the first title selected, no menu open.
+    void altSelectsAsF10Does()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenuBar *bar = window.menuBar();
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused, Qt::Key_Alt, Qt::AltModifier);
+        QTRY_COMPARE(bar->activeAction(), bar->actions().first());
+        QVERIFY(!QApplication::activePopupWidget());
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!bar->activeAction());
+        QCOMPARE(QApplication::focusWidget(), focused);
+    }
+
     // Whoever changed the selection last (pointer or keyboard), the bar
     // shows one selected title at most, and none once both have left: the
     // title the keyboard holds is drawn selected wherever it stands, as the
