@@ -146,6 +146,9 @@ int WrappingMenuBar::heightForWidth(int width) const
 
 bool WrappingMenuBar::event(QEvent *event)
 {
+    // Events after which QMenuBar lays its titles out again, in its single
+    // row; those that change the titles' sizes also end what was measured.
+    bool relaid = false;
     switch (event->type()) {
     case QEvent::ActionAdded:
     case QEvent::ActionChanged:
@@ -155,31 +158,19 @@ bool WrappingMenuBar::event(QEvent *event)
     case QEvent::StyleChange:
         m_titleSizes.reset();
         m_selectedLooksPlain.reset();
+        relaid = true;
         break;
     case QEvent::PaletteChange: m_selectedLooksPlain.reset(); break;
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutDirectionChange: relaid = true; break;
     default: break;
     }
     const bool handled = QMenuBar::event(event);
-    // QMenuBar lays its titles out again, in its single row, on these
-    // events, and whenever it finds its layout out of date. A hidden bar is
-    // laid out when it is shown.
-    if (!isVisible())
-        return handled;
-    switch (event->type()) {
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::ActionAdded:
-    case QEvent::ActionChanged:
-    case QEvent::ActionRemoved:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::ApplicationFontChange:
-    case QEvent::LayoutDirectionChange: placeTitles(); break;
-    default:
-        if (d()->itemsDirty || d()->actionRects != m_placed)
-            placeTitles();
-        break;
-    }
+    // A hidden bar is laid out when it is shown; QMenuBar also lays out
+    // whenever it finds its layout out of date.
+    if (isVisible() && (relaid || d()->itemsDirty || d()->actionRects != m_placed))
+        placeTitles();
     return handled;
 }
 
