@@ -90,10 +90,8 @@ class Accessibility(unittest.TestCase):
         e2e.wait_until_placed(self.program.window)
         shot = drawn_shot(self.program.window, os.path.join(e2e.ARTIFACTS, "a11y-menu-bar.png"))
         image = pixels(shot)
-        info = x("xwininfo", "-id", self.program.window)
-        left, top = (int(re.search(k + r":\s+(-?\d+)", info).group(1))
-                     for k in ("Absolute upper-left X", "Absolute upper-left Y"))
-        window = (left, top, len(image[0]), len(image))
+        window = e2e.client_geometry(self.program.window)
+        left, top = window[:2]
         bar = nodes(self.app, pyatspi.ROLE_MENU_BAR)[0]
         titles = [child for child in bar if child is not None]
         self.assertEqual(len(titles), 6)

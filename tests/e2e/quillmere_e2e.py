@@ -51,15 +51,20 @@ def windows(title="Quillmere"):
     return ids
 
 
-def frame_geometry(win):
-    """Outer bounds (frame included) of a managed window: left, top, width, height."""
+def client_geometry(win):
+    """A window's own bounds on the screen (no frame): left, top, width, height."""
     info = x("xwininfo", "-id", win)
     get = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+    return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+
+def frame_geometry(win):
+    """Outer bounds (frame included) of a managed window: left, top, width, height."""
+    x0, y0, width, height = client_geometry(win)
     extents = x("xprop", "-id", win, "_NET_FRAME_EXTENTS")
     m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
     left, right, top, bottom = (int(v) for v in m.groups()) if m else (0, 0, 0, 0)
-    return (get("Absolute upper-left X") - left, get("Absolute upper-left Y") - top,
-            get("Width") + left + right, get("Height") + top + bottom)
+    return x0 - left, y0 - top, width + left + right, height + top + bottom
 
 
 def pixels(image):
