@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -44,9 +45,17 @@ QtMessageHandler g_previousHandler = nullptr;
 // What Qt says while it starts is held back: if it fails, the program's
 // report says all a user needs; if it starts, the messages go out as usual.
 std::vector<DisplayChoice::QtMessage> g_held;
+// Qt may speak from another thread meanwhile (the session bus connecting).
+std::mutex g_heldMutex;
 
 void reportFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    const std::lock_guard lock(g_heldMutex);
+    if (!g_choice) {
+        // The guard ended while this message waited for the lock.
+        qt_message_output(type, context, message);
+        return;
+    }
     if (type != QtFatalMsg) {
         g_held.push_back({ context.category ? context.category : "", message, type });
         return;
@@ -141,6 +150,7 @@ DisplayChoice::FatalGuard::FatalGuard(const DisplayChoice &choice)
 
 DisplayChoice::FatalGuard::~FatalGuard()
 {
+    const std::lock_guard lock(g_heldMutex);
     qInstallMessageHandler(g_previousHandler);
     for (const QtMessage &m : g_held) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.c_str());

@@ -36,6 +36,10 @@ public:
     // when Qt's own choice (or the user's) stands.
     const std::string &platforms() const { return m_platforms; }
 
+    // The platform Qt starts on, or the list it tries: the user's choice,
+    // else the program's ("windows" on Windows, where Qt's own stands).
+    const std::string &platform() const { return m_chosenPlatform; }
+
     // When not empty, the program cannot show a window at all and ends with
     // this line before Qt starts.
     const std::string &failure() const { return m_failure; }

@@ -14,6 +14,7 @@
 #include "platform/NativeServices.h"
 #include "platform/StartMessage.h"
 #include "platform/qt/AudioOutputLoader.h"
+#include "platform/qt/EarlySessionBus.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/X11Display.h"
 #include "platform/qt/X11EventFeed.h"
@@ -40,6 +41,10 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     // Before any thread runs: the environment is not safe to change later.
     platform::keepAbsoluteSearchPath();
     platform::FontCatalogueLoad fontCatalogue;
+    const EarlySessionBus sessionBus(display.platform());
+    // The menu bar is the window's own (it wraps its titles onto rows):
+    // Qt need not ask the session bus for a desktop's global menu first.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     std::optional<DisplayChoice::FatalGuard> fatalGuard(std::in_place, display);
     Application app(display.argc(), display.argv());
     fatalGuard.reset();

@@ -14,6 +14,9 @@
 WrappingMenuBar::WrappingMenuBar(QWidget *parent)
     : QMenuBar(parent)
 {
+    // The rows are the window's own: a desktop's global menu (which Qt
+    // would otherwise hand the titles to) could not wrap them.
+    setNativeMenuBar(false);
     // QMenuBar's own arrow for titles that do not fit: here every title
     // fits on some row, so it is never shown.
     m_overflow = findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"), Qt::FindDirectChildrenOnly);

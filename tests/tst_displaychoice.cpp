@@ -60,6 +60,11 @@ private slots:
         if (fails)
             QCOMPARE(choice.failure(),
                 "Quillmere: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        else // where Qt starts: the program's choice, else the user's
+            QCOMPARE(QString::fromStdString(choice.platform()),
+                !platforms.isEmpty()             ? platforms
+                    : extraArguments.size() == 2 ? extraArguments[1]
+                                                 : QString::fromLatin1(qpa));
 
         // The arguments handed to Qt: the program's own, then the chosen
         // platform, ended by a null pointer.
