@@ -17,8 +17,9 @@ EarlySessionBus::EarlySessionBus(std::string_view platform)
 #ifndef Q_OS_WIN
     if (!usedBy(platform))
         return;
-    // Qt takes the first thread that asks it for its thread data for the
-    // main thread: this one asks before the connecting thread can.
+    // Qt takes the first thread that asks it for its thread data for its
+    // main thread, for as long as that thread runs: this one asks before the
+    // connecting thread can.
     (void)QThread::currentThread();
     m_thread = std::jthread([] { (void)QDBusConnection::sessionBus(); });
 #else
