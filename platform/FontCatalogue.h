@@ -16,10 +16,8 @@ namespace platform {
 class FontCatalogueLoad {
 public:
     FontCatalogueLoad();
-    ~FontCatalogueLoad() { wait(); }
-    FontCatalogueLoad(const FontCatalogueLoad &) = delete;
-    FontCatalogueLoad &operator=(const FontCatalogueLoad &) = delete;
 
+    // Also waited for when this object goes.
     void wait()
     {
         if (m_thread.joinable())
@@ -27,7 +25,7 @@ public:
     }
 
 private:
-    std::thread m_thread;
+    std::jthread m_thread;
 };
 
 } // namespace platform
