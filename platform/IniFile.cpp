@@ -52,14 +52,27 @@ IniFile::IniFile(std::string path)
 {
 }
 
+bool IniFile::loadOnce() const
+{
+    if (!m_loaded)
+        m_loaded = load();
+    return *m_loaded;
+}
+
 bool IniFile::refresh() const
+{
+    if (m_loaded == true && m_snapshot.identity.valid && identify(m_path) == m_snapshot.identity)
+        return true;
+    m_loaded = load();
+    return *m_loaded;
+}
+
+bool IniFile::load() const
 {
     if (!m_named) {
         m_snapshot = {};
         return true;
     }
-    if (m_snapshot.identity.valid && identify(m_path) == m_snapshot.identity)
-        return true;
     std::string bytes;
     FileIdentity identity;
     const ReadStatus status = readWholeFile(m_path, bytes, &identity);
@@ -97,7 +110,7 @@ std::optional<std::size_t> IniFile::sectionBody(std::string_view section) const
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view fallback) const
 {
-    if (!refresh())
+    if (!loadOnce())
         return std::string(fallback);
     const auto body = sectionBody(section);
     const auto value = body ? ini::findValue(m_snapshot.text, *body, key) : std::nullopt;
@@ -106,7 +119,7 @@ std::string IniFile::readString(std::string_view section, std::string_view key, 
 
 bool IniFile::readable() const
 {
-    return refresh();
+    return loadOnce();
 }
 
 std::int32_t IniFile::readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const

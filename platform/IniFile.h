@@ -1,13 +1,15 @@
 // The settings file accessor: one INI file on disk, read and written a value
 // at a time.
 //
-// Every read makes sure it sees the file as it is now, and every write
-// stores the whole file at once (see replaceFileContents), so a crash at any
-// moment leaves a complete file; close() makes the writes durable. Between
-// calls the accessor holds the text it last read or wrote, and reads the file
-// again only when it was replaced or written meanwhile: a series of reads
-// costs one read of the file, however large. A write of the value the file
-// holds already leaves it untouched.
+// The accessor reads the file once, at its first read: every later read,
+// and the verdict readable(), come from that one read, so they never
+// disagree, and a file that another program holds is waited for once, not
+// once per value. Every write first makes sure it edits the file as it is
+// now (reading it again only when it was replaced or written meanwhile, or
+// when the last read failed) and stores the whole file at once (see
+// replaceFileContents), so a crash at any moment leaves a complete file;
+// close() makes the writes durable. A write of the value the file holds
+// already leaves it untouched.
 //
 // The file is 8-bit text, or UTF-16 after a byte-order mark (what Notepad
 // saves as "UTF-16 LE" and "UTF-16 BE"), read and written back in its own
@@ -50,9 +52,10 @@ public:
     std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
     std::int32_t readInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
-    // False when something is at the path but could not be read as it is
-    // now: its values then read as defaults that do not stand for what it
-    // holds. A missing file is readable, and empty.
+    // False when something was at the path but could not be read: its
+    // values then read as defaults that do not stand for what it holds. A
+    // missing file is readable, and empty. The verdict of the same read
+    // that every value comes from.
     bool readable() const;
 
     void writeString(std::string_view section, std::string_view key, std::string_view value);
@@ -77,14 +80,21 @@ private:
         std::vector<std::pair<std::string, std::size_t>> sections;
     };
 
-    // Brings the snapshot up to date with the file on disk. False when
-    // there is a file (or something else) that cannot be read.
+    // Reads the file into the snapshot. False when there is a file (or
+    // something else) that cannot be read.
+    bool load() const;
+    // For reads: the first read's verdict, reading the file only the first
+    // time.
+    bool loadOnce() const;
+    // For writes: brings the snapshot up to date with the file on disk.
     bool refresh() const;
     std::optional<std::size_t> sectionBody(std::string_view section) const;
 
     std::string m_path;
     bool m_named; // the path names a file
     mutable Snapshot m_snapshot;
+    // Whether the file has been read, and whether that read succeeded.
+    mutable std::optional<bool> m_loaded;
     bool m_replaced = false; // since the last close()
 };
 

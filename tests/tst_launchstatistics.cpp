@@ -1,6 +1,7 @@
 #include "controls/WindowBounds.h"
 #include "forms/Unit1.h"
 #include "support/AppTest.h"
+#include "support/FailingOpen.h"
 #include "support/Fakes.h"
 #include "support/Files.h"
 
@@ -29,6 +30,8 @@ private slots:
         m_errors.clear();
         recordErrors(m_errors);
     }
+
+    void cleanup() { failOpens("", 0); }
 
     void newFileHasTheDesignedLayout()
     {
@@ -255,6 +258,51 @@ private slots:
         QVERIFY(QDir(s.folder.path()).rmdir("prog.ini"));
         QVERIFY(w.close());
         QVERIFY(contents(s.iniPath()).startsWith("[START]\nCountStart=8\nLastDate="));
+    }
+
+    // prog.ini holds 41 and its opens fail for a while (another program
+    // holds it, a permission comes late). Start-up opens it once, whatever
+    // happens; the count stored is counted on from what the file holds,
+    // never from the defaults that a failed read gave; while it cannot be
+    // read, every close shows the error box and leaves the file as it is.
+    void anOpenThatFailsIsTriedOnceAtStartAndLosesNoCount_data()
+    {
+        QTest::addColumn<int>("failures"); // negative: every open fails
+        QTest::addColumn<int>("failedCloses");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << 0 << 0 << "42";
+        QTest::newRow("the first") << 1 << 0 << "1";
+        QTest::newRow("the first two") << 2 << 1 << "1";
+        QTest::newRow("every one") << -1 << 3 << "1";
+    }
+
+    void anOpenThatFailsIsTriedOnceAtStartAndLosesNoCount()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, failedCloses);
+        QFETCH(QString, shown);
+        FakeServices s;
+        const QByteArray held = "[START]\nCountStart=41\n";
+        put(s.iniPath(), held);
+        failOpens("prog.ini", failures);
+        TQuillmere w(s.services);
+        QCOMPARE(opensCounted(), 1);
+        QCOMPARE(labelText(w, "Label7"), shown);
+
+        for (int i = 1; i <= failedCloses; ++i) {
+            QVERIFY(!w.close());
+            QTRY_COMPARE(m_errors.size(), i);
+            QCOMPARE(m_errors.last(), "Unable to write to " + s.iniPath() + ".");
+            const FailuresPaused look;
+            QCOMPARE(contents(s.iniPath()), held);
+        }
+        const bool closes = failures >= 0;
+        QCOMPARE(w.close(), closes);
+        failOpens("", 0);
+        if (closes)
+            QVERIFY(contents(s.iniPath()).startsWith("[START]\nCountStart=42\n"));
+        else
+            QCOMPARE(contents(s.iniPath()), held);
     }
 
     void settingsLiveBesideTheExecutableNotTheWorkingFolder()
