@@ -14,7 +14,7 @@ public:
 
     // A descriptor that becomes readable when the clock was set, or -1
     // where the system tells no such thing this way (Windows, which tells
-    // its windows instead).
+    // its windows instead). It stays open as long as the watch lives.
     virtual int descriptor() const = 0;
 
     // After the descriptor became readable: clears the news and watches

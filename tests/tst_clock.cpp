@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+
 class TestClock : public QObject {
     Q_OBJECT
 
@@ -152,6 +154,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(expired, 5000);
         QVERIFY(!soon.takeChange());
         QVERIFY2(soon.expiry() > Year2200, qPrintable(QString::number(soon.expiry())));
+    }
+
+    // A watch whose timer the kernel does not take (a moment before 1970)
+    // tells no change, and its descriptor stays open while it lives: a
+    // notifier watching that number never watches another file's.
+    void aWatchThatCannotBeSetKeepsItsDescriptor()
+    {
+        const platform::SystemClockChangeWatch unset(-1);
+        QVERIFY(unset.descriptor() >= 0);
+        QVERIFY(::fcntl(unset.descriptor(), F_GETFD) != -1);
+        QCOMPARE(unset.expiry(), -1);
     }
 
     // A timer that fires before the wall clock's second has turned (the two

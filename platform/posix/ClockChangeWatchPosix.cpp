@@ -26,10 +26,10 @@ void SystemClockChangeWatch::arm(std::int64_t at)
     itimerspec timer {};
     // The kernel holds any later moment as its latest one.
     timer.it_value.tv_sec = static_cast<time_t>(std::min<std::int64_t>(at, std::numeric_limits<time_t>::max()));
-    if (::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // Should the timer not take the moment, it stays unset and tells
+    // nothing from then on; its descriptor stays open all the same, as a
+    // notifier may be watching that number.
+    ::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr);
 }
 
 bool SystemClockChangeWatch::takeChange()
