@@ -330,7 +330,8 @@ private slots:
     // even ones that look random) survive a run and a close byte for byte,
     // however old. Only the program's own temporary files left behind by a
     // killed close over a minute ago go; a fresh one (a close under way in
-    // another copy of the program) stays.
+    // another copy of the program) stays, and so does one dated in the
+    // future (a share whose server's clock runs ahead).
     void neighboursSurviveAndOnlyOurStaleTemporariesGo()
     {
         FakeServices s;
@@ -343,14 +344,16 @@ private slots:
             "xprog.ini.quillmere-0123456789abcdef.tmp", "prog.ini.quillmere-0123456789abcdeg.tmp" };
         const QString stale = "prog.ini.quillmere-0123456789abcdef.tmp";
         const QString fresh = "prog.ini.quillmere-fedcba9876543210.tmp";
+        const QString future = "prog.ini.quillmere-00000000000000ff.tmp";
         const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
-        for (const QString &name : neighbours + QStringList { stale, fresh }) {
+        for (const QString &name : neighbours + QStringList { stale, fresh, future }) {
             put(s.folder.filePath(name), "[START]\nCountStart=99\n" + name.toUtf8());
             if (name == fresh)
                 continue;
             QFile f(s.folder.filePath(name));
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(twoHoursAgo, QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(name == future ? QDateTime::currentDateTime().addDays(1) : twoHoursAgo,
+                QFileDevice::FileModificationTime));
         }
         // A folder of the temporary shape is no temporary file.
         QVERIFY(QDir(s.folder.path()).mkdir("prog.ini.quillmere-1111111111111111.tmp"));
@@ -360,7 +363,7 @@ private slots:
             QVERIFY(window.close());
         }
         QVERIFY(contents(s.iniPath()).startsWith("[START]\nCountStart=1\n"));
-        for (const QString &name : neighbours + QStringList { fresh })
+        for (const QString &name : neighbours + QStringList { fresh, future })
             QCOMPARE(contents(s.folder.filePath(name)), "[START]\nCountStart=99\n" + name.toUtf8());
         QVERIFY(!QFile::exists(s.folder.filePath(stale)));
         QVERIFY(QFileInfo(s.folder.filePath("prog.ini.quillmere-1111111111111111.tmp")).isDir());

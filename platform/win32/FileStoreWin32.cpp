@@ -2,6 +2,7 @@
 #include "platform/TemporaryName.h"
 
 #include "LongPath.h"
+#include "ReplaceExisting.h"
 #include "WideText.h"
 
 #include <windows.h>
@@ -250,16 +251,18 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
             | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
         if (attributes & Kept)
             SetFileAttributesW(temporary.c_str(), attributes & Kept);
-        ok = ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-            // Where the file system cannot (FAT, some network shares), a
-            // plain rename: the attributes were given above.
-            || MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        const Place place = split(target);
+        ok = replaceExisting(
+            target, temporary, extendedLengthPath(place.folder + toWide(temporaryNameFor(toUtf8(place.name)))));
     } else if (ok) {
         ok = MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }
     if (!ok) {
         file.close();
-        DeleteFileW(temporary.c_str());
+        // Unless it is the only copy left: then it stays for the user to
+        // find, and no cleanup takes it (see removeStaleTemporaries).
+        if (!exists || GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+            DeleteFileW(temporary.c_str());
         return false;
     }
     if (stored)
@@ -275,7 +278,12 @@ void flushFolderOf(const std::string &)
 
 void removeStaleTemporaries(const std::string &path)
 {
-    const Place place = split(writeTarget(filePath(path)));
+    const std::wstring target = writeTarget(filePath(path));
+    // Without the file itself, a temporary may hold the only copy of it
+    // (a replacement that the system left half done): nothing goes then.
+    if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    const Place place = split(target);
     const std::string name = toUtf8(place.name);
     WIN32_FIND_DATAW found {};
     HANDLE search = FindFirstFileW(extendedLengthPath(place.folder + place.name + L".quillmere-*.tmp").c_str(), &found);
@@ -283,8 +291,12 @@ void removeStaleTemporaries(const std::string &path)
         return;
     FILETIME nowFile {};
     GetSystemTimeAsFileTime(&nowFile);
-    const auto ticks = [](const FILETIME &t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    constexpr std::uint64_t Minute = 60ull * 10'000'000ull; // in 100 ns steps
+    // Signed: a temporary dated in the future (a share whose server's clock
+    // runs ahead) is young, not stale.
+    const auto ticks = [](const FILETIME &t) {
+        return static_cast<std::int64_t>((std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    constexpr std::int64_t Minute = 60ll * 10'000'000ll; // in 100 ns steps
     std::vector<std::wstring> stale;
     do {
         // The pattern also matches short names; the long name must have the

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/win32/LongPath.h"
 #include "platform/win32/MciAudioDevice.h"
+#include "platform/win32/ReplaceExisting.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Services.h"
 
@@ -14,6 +15,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwctype>
 
 using namespace platform;
@@ -169,13 +171,15 @@ std::string fileText(const std::wstring &path)
     return bytes;
 }
 
-void setAge(const std::wstring &path, std::uint64_t hundredsOfNanoseconds)
+// Dates the file's last write `hundredsOfNanoseconds` ago (negative: ahead).
+void setAge(const std::wstring &path, std::int64_t hundredsOfNanoseconds)
 {
     const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     FILETIME now {};
     GetSystemTimeAsFileTime(&now);
-    const std::uint64_t ticks = ((std::uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime) - hundredsOfNanoseconds;
+    const std::uint64_t ticks = ((std::uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime)
+        - static_cast<std::uint64_t>(hundredsOfNanoseconds);
     const FILETIME then { static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32) };
     CHECK(SetFileTime(file, nullptr, nullptr, &then));
     CloseHandle(file);
@@ -229,18 +233,21 @@ struct LockedFor {
 } // namespace
 
 // A user's files beside prog.ini, whatever their names and age, survive a
-// write and a close byte for byte; the program's own stale temporary goes.
+// write and a close byte for byte; the program's own stale temporary goes,
+// and one of its own dated in the future (a share whose server's clock runs
+// ahead) stays.
 TEST_CASE(neighboursSurviveAndOnlyOurStaleTemporariesGo)
 {
     const std::wstring folder = freshFolder(L"quillmere-neighbours");
-    const std::wstring neighbours[] = { L"prog.ini.backup", L"prog.ini.bak", L"prog.ini.old", L"prog.ini~",
-        L"prog.ini.tmp", L"prog.ini.Ab3xYz", L"prog.ini.new2", L"prog.ini.new12345", L"PROG.INI.NEW77",
-        L"prog.ini.quillmere-0123456789abcde.tmp", L"prog.ini.quillmere-0123456789abcdeg.tmp" };
+    const std::wstring neighbours[]
+        = { L"prog.ini.backup", L"prog.ini.bak", L"prog.ini.old", L"prog.ini~", L"prog.ini.tmp", L"prog.ini.Ab3xYz",
+              L"prog.ini.new2", L"prog.ini.new12345", L"PROG.INI.NEW77", L"prog.ini.quillmere-0123456789abcde.tmp",
+              L"prog.ini.quillmere-0123456789abcdeg.tmp", L"prog.ini.quillmere-00000000000000ff.tmp" };
     const std::wstring stale = folder + L"\\prog.ini.quillmere-0123456789abcdef.tmp";
-    constexpr std::uint64_t TwoHours = 2ull * 3600 * 10'000'000;
+    constexpr std::int64_t TwoHours = 2ll * 3600 * 10'000'000;
     for (const std::wstring &name : neighbours) {
         putFile(folder + L"\\" + name, toUtf8(name));
-        setAge(folder + L"\\" + name, TwoHours);
+        setAge(folder + L"\\" + name, name.find(L"ff.tmp") != std::wstring::npos ? -TwoHours : TwoHours);
     }
     putFile(stale, "stale");
     setAge(stale, TwoHours);
@@ -300,6 +307,100 @@ TEST_CASE(aFileHeldWithoutSharingIsWaitedForThenUnreadable)
             ini.writeInteger("START", "CountStart", 1), IniWriteError, "Unable to write to " + toUtf8(path));
     }
     CHECK_EQUAL(fileText(path), std::string("[START]\r\nCountStart=41\r\n"));
+    removeFolder(folder);
+}
+
+namespace {
+
+// How the system calls fail in one case of the replacement.
+struct ReplaceFault {
+    const char *name;
+    DWORD error; // what ReplaceFileW gives
+    int failures; // how many of its calls fail before the real one runs; negative: all
+    bool movesOldAway; // a failure leaves the old file under the backup name
+    int moveFailures; // how many moves of the temporary fail; negative: all
+    bool backupStays; // moves of the backup fail too
+    const char *left; // what is then under the target's name; null: nothing
+};
+
+ReplaceFault fault;
+std::wstring faultTemporary;
+
+BOOL WINAPI faultyReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID)
+{
+    if (fault.failures == 0)
+        return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+    fault.failures -= fault.failures > 0 ? 1 : 0;
+    if (fault.movesOldAway)
+        MoveFileExW(replaced, backup, 0);
+    SetLastError(fault.error);
+    return FALSE;
+}
+
+BOOL WINAPI faultyMove(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    if (from == faultTemporary && fault.moveFailures != 0) {
+        fault.moveFailures -= fault.moveFailures > 0 ? 1 : 0;
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (from != faultTemporary && fault.backupStays) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    return MoveFileExW(from, to, flags);
+}
+
+} // namespace
+
+// Each documented way in which ReplaceFileW fails, with the moves after it
+// failing too: a complete prog.ini stays under its name, byte for byte the
+// old or the new, and the backup goes; only where no move can be made at
+// all do both copies stay, under their own names.
+TEST_CASE(aFailedReplacementLeavesACompleteFile)
+{
+    const ReplaceFault faults[] = {
+        { "cannot remove the old file, always", ERROR_UNABLE_TO_REMOVE_REPLACED, -1, false, -1, false, "old" },
+        { "cannot remove the old file, then can", ERROR_UNABLE_TO_REMOVE_REPLACED, 2, false, 0, false, "new" },
+        { "cannot move the new file, nor the move after it", ERROR_UNABLE_TO_MOVE_REPLACEMENT, -1, false, -1, false,
+            "old" },
+        { "old file moved away, new one not", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 1, true, 0, false, "new" },
+        { "old file moved away, new one cannot be moved", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 1, true, 1, false,
+            "old" },
+        { "old file moved away, nothing can be moved", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 1, true, -1, true, nullptr },
+        { "a sharing violation that ends", ERROR_SHARING_VIOLATION, 3, false, 0, false, "new" },
+        { "a sharing violation that lasts", ERROR_SHARING_VIOLATION, -1, false, -1, false, "old" },
+        { "a file system that cannot replace", ERROR_INVALID_PARAMETER, -1, false, 0, false, "new" },
+    };
+    const std::wstring folder = freshFolder(L"quillmere-replace-faults");
+    const std::wstring target = folder + L"\\prog.ini";
+    const std::wstring backup = folder + L"\\prog.ini.quillmere-00000000000000bb.tmp";
+    faultTemporary = folder + L"\\prog.ini.quillmere-00000000000000aa.tmp";
+    for (const ReplaceFault &row : faults) {
+        std::printf("  %s\n", row.name);
+        putFile(target, "old");
+        putFile(faultTemporary, "new");
+        fault = row;
+        const bool replaced = replaceExisting(target, faultTemporary, backup, { &faultyReplace, &faultyMove });
+        CHECK_EQUAL(replaced, row.left && std::string(row.left) == "new");
+        if (row.left) {
+            CHECK_EQUAL(fileText(target), std::string(row.left));
+            CHECK(!fileExists(toUtf8(backup)));
+        } else {
+            CHECK(!fileExists(toUtf8(target)));
+            CHECK_EQUAL(fileText(backup), std::string("old"));
+            CHECK_EQUAL(fileText(faultTemporary), std::string("new"));
+        }
+        DeleteFileW(faultTemporary.c_str());
+        DeleteFileW(backup.c_str());
+    }
+    // Where nothing stands under the file's name, the cleanup leaves the
+    // copies alone, however old.
+    CHECK(DeleteFileW(target.c_str()));
+    putFile(backup, "old");
+    setAge(backup, 2ll * 3600 * 10'000'000);
+    removeStaleTemporaries(toUtf8(target));
+    CHECK_EQUAL(fileText(backup), std::string("old"));
     removeFolder(folder);
 }
 
