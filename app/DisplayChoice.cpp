@@ -100,8 +100,9 @@ DisplayChoice::DisplayChoice(int argc, char **argv, const Environment &environme
         m_chosenPlatform = "windows";
         m_chosenBy = "Qt";
 #else
-        if (isSet(environment.x11Display)) {
-            // X11 first, even in a Wayland session; Wayland only if X11 fails.
+        if (!m_x11Display.empty()) {
+            // X11 first (DISPLAY, or -display), even in a Wayland session;
+            // Wayland only if X11 fails.
             m_platforms = isSet(environment.waylandDisplay) ? "xcb;wayland" : "xcb";
         } else if (isSet(environment.waylandDisplay)) {
             m_platforms = "wayland";

@@ -36,6 +36,11 @@ private slots:
             << QByteArray("wayland") << QByteArray(":1") << QByteArray("wayland-0") << none << "" << false;
         QTest::newRow("the user's -platform stands") << QByteArray() << QByteArray(":1") << QByteArray("wayland-0")
                                                      << QStringList { "-platform", "wayland" } << "" << false;
+        QTest::newRow("-display without DISPLAY")
+            << QByteArray() << QByteArray() << QByteArray() << QStringList { "-display", ":1" } << "xcb" << false;
+        QTest::newRow("-display in a Wayland-only session")
+            << QByteArray() << QByteArray() << QByteArray("wayland-0") << QStringList { "-display", ":1" }
+            << "xcb;wayland" << false;
         QTest::newRow("offscreen needs no display")
             << QByteArray("offscreen") << QByteArray() << QByteArray() << none << "" << false;
         QTest::newRow("no display at all") << QByteArray() << QByteArray() << QByteArray() << none << "" << true;
