@@ -128,6 +128,28 @@ def wait_until_placed(window, timeout=30):
     return wait_until_held(framed_geometry, timeout)
 
 
+def close_requests(window):
+    """The ways a person asks a window to close, each a function that asks
+    once: the window manager's close (as from the taskbar or a pager),
+    Alt+F4 on the active window, and a click on the title bar's close button
+    (the last button on the right of the title bar, as openbox draws it)."""
+    def activate():
+        x("xdotool", "windowactivate", "--sync", window)
+
+    def alt_f4():
+        activate()
+        x("xdotool", "key", "alt+F4")
+
+    def close_button():
+        activate()
+        left, top, width, _ = frame_geometry(window)
+        title = client_geometry(window)[1] - top  # the title bar's height, with the frame's border
+        x("xdotool", "mousemove", str(left + width - title // 2 - 1), str(top + title // 2), "click", "1")
+
+    return {"window manager": lambda: x("wmctrl", "-i", "-c", window), "Alt+F4": alt_f4,
+            "title bar button": close_button}
+
+
 def keys(*names):
     """Types keys at a person's pace, so that each menu is open before the
     next key comes."""
@@ -195,6 +217,10 @@ class ProgramFolder(unittest.TestCase):
     def tearDown(self):
         for p in self.programs:
             p.kill()
+        # A killed program's window lingers until the window manager lets
+        # go of it, longer on a busy machine: the next test would take it
+        # for its own program's.
+        wait_for(lambda: not windows(), timeout=30, what="every window of the program to go")
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def start(self):
@@ -265,6 +291,8 @@ class BeforeTheWindow(ProgramFolder):
         cases = (
             (dict(DISPLAY=":4711"), [], "Quillmere: cannot open the display :4711\n"),
             (dict(DISPLAY=DISPLAY), ["-display", ":4712"], "Quillmere: cannot open the display :4712\n"),
+            # Without DISPLAY, -display alone names the display to try.
+            ({}, ["-display", ":4713"], "Quillmere: cannot open the display :4713\n"),
             ({}, [], "Quillmere: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n"),
             # A Wayland session chosen by hand with no compositor running: the
             # Wayland display is named, not the X display that works.
@@ -724,6 +752,30 @@ class SettingsFile(ProgramFolder):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "42"))
+
+
+    def test_every_close_that_cannot_store_shows_the_box(self):
+        # prog.ini read-only in a read-only folder: each close request, of
+        # whichever kind, ends in the error box with the window still open
+        # and the file as it was.
+        user = ordinary_user()
+        if not user:
+            self.skipTest("needs root to run as a user whom the permissions bind")
+        held = b"[START]\nCountStart=41\n"
+        with open(self.ini, "wb") as f:
+            f.write(held)
+        p = self.start_as(user)
+        os.chmod(self.ini, 0o444)
+        os.chmod(self.folder, 0o555)
+        wait_until_placed(p.window)
+        for kind, close in close_requests(p.window).items():
+            for attempt in range(20):
+                with self.subTest(kind=kind, attempt=attempt):
+                    close()
+                    dismiss_error_box(self, p)
+                    self.assertIn(p.window, windows())
+        with open(self.ini, "rb") as f:
+            self.assertEqual(f.read(), held)
 
 
 def start_display():
