@@ -13,6 +13,14 @@ const QStringList QtOptionsWithValue { "platform", "platformpluginpath", "platfo
     "geometry", "icon", "title" };
 const QStringList QtFlags { "reverse", "widgetcount", "testability", "nograb", "dograb" };
 
+// The platform plugins the build can start: the Windows build ships the
+// Windows one alone.
+#ifdef Q_OS_WIN
+constexpr auto Platforms = "windows";
+#else
+constexpr auto Platforms = "xcb, wayland, offscreen...";
+#endif
+
 QString helpText(const std::string &settingsPath)
 {
     QString text = QStringLiteral(
@@ -24,9 +32,10 @@ QString helpText(const std::string &settingsPath)
         "  -v, --version         Show the program's version and end.\n"
         "\n"
         "Qt's own options are understood as well, among them:\n"
-        "  -platform NAME        The platform plugin to start (xcb, wayland, offscreen...).\n"
+        "  -platform NAME        The platform plugin to start (%1).\n"
         "  -style NAME           The widget style.\n"
-        "  -reverse              Lay the windows out from right to left.\n");
+        "  -reverse              Lay the windows out from right to left.\n")
+                       .arg(QLatin1String(Platforms));
 #ifndef Q_OS_WIN
     text += QStringLiteral("  -display NAME         The X display to use instead of DISPLAY.\n");
 #endif
@@ -54,6 +63,18 @@ QString refusal(const QCommandLineParser &parser, const QStringList &arguments)
             return QStringLiteral("unknown option %1").arg(argument.section(u'=', 0, 0));
     }
     return parser.errorText();
+}
+
+// "/?", Windows' own way to ask a program how it is used; elsewhere it is
+// a path like any other.
+bool asksWindowsWay(const QStringList &positional)
+{
+#ifdef Q_OS_WIN
+    return positional.contains(QStringLiteral("/?"));
+#else
+    Q_UNUSED(positional);
+    return false;
+#endif
 }
 
 } // namespace
@@ -85,7 +106,7 @@ CommandLine::CommandLine(int argc, char **argv, const std::function<std::string(
         m_text = QStringLiteral("Quillmere: %1\nTry \"Quillmere --help\" for the options.\n")
                      .arg(refusal(parser, arguments))
                      .toStdString();
-    } else if (parser.isSet(help)) {
+    } else if (parser.isSet(help) || asksWindowsWay(parser.positionalArguments())) {
         m_request = Request::Help;
         m_text = helpText(settingsPath()).toStdString();
     } else if (parser.isSet(version)) {

@@ -9,7 +9,7 @@ class CommandLine {
 public:
     enum class Request {
         Run, // no option of ours: start the program (Qt's options pass on)
-        Help, // --help, -h, -?
+        Help, // --help, -h, -? (and /? on Windows)
         Version, // --version, -v
         Refused, // an option neither the program nor Qt knows
     };
