@@ -43,8 +43,15 @@ def wait_for(predicate, timeout=15.0, what="condition"):
 
 def windows(title="Quillmere"):
     """Ids of the managed windows with this exact title, as wmctrl lists them."""
+    env = dict(os.environ, DISPLAY=DISPLAY)
+    # A window that goes while wmctrl reads the list (an error box just
+    # dismissed) makes it fail and list nothing: it is asked again.
+    for _ in range(100):
+        listed = subprocess.run(["wmctrl", "-l"], env=env, capture_output=True, text=True)
+        if listed.returncode == 0:
+            break
     ids = []
-    for line in x("wmctrl", "-l", check=False).splitlines():
+    for line in listed.stdout.splitlines():
         parts = line.split(None, 3)
         if len(parts) == 4 and parts[3] == title:
             ids.append(parts[0])

@@ -13,12 +13,14 @@ the start (Wine keeps the display driver that its desktop started with), and
 set up as a Windows with its usual fonts: Wine's font replacements map the
 families Windows has to metric-compatible free fonts.
 
-Usage: quillmere_wine.py CPACK_CONFIG ARTIFACT_FOLDER STAND_IN_CALC FILE_HELPER [TEST ...]
+Usage: quillmere_wine.py CPACK_CONFIG ARTIFACT_FOLDER STAND_IN_CALC FILE_HELPER CONSOLE_PARENT [TEST ...]
 """
 
 import datetime
 import os
+import pty
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -38,6 +40,7 @@ CPACK_CONFIG = None
 ARTIFACTS = None
 STAND_IN_CALC = None
 FILE_HELPER = None
+CONSOLE_PARENT = None
 
 WORK = None  # the tests' own folder: Wine prefix, unpacked program, browser log
 APP = None  # the unpacked program's folder
@@ -65,6 +68,35 @@ def wine(*args, check=True, extra_env=None):
                        stderr=subprocess.DEVNULL, timeout=120)
         out.seek(0)
         return out.read()
+
+
+def in_terminal(*args, cwd=None, timeout=120):
+    """Runs a Wine program in a terminal of its own, so that Wine gives it a
+    console there, to its end; gives what the terminal showed and the exit
+    status."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        if cwd:
+            os.chdir(cwd)
+        os.execvpe("wine", ["wine", *args], ENV)
+    shown = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while time.monotonic() < deadline:
+            if select.select([fd], [], [], 1)[0]:
+                try:
+                    data = os.read(fd, 4096)
+                except OSError:  # the terminal's last writer has gone
+                    break
+                if not data:
+                    break
+                shown += data
+        else:
+            os.kill(pid, 9)
+    finally:
+        os.close(fd)
+    _, status = os.waitpid(pid, 0)
+    return shown.decode("utf-8", "replace"), os.waitstatus_to_exitcode(status)
 
 
 def registry_import(text):
@@ -589,6 +621,26 @@ class Windows(WineProgram):
         self.assertIn("  Z:" + APP.replace("/", "\\") + "\\prog.ini", help_text)
         self.assertFalse(os.path.exists(self.ini))
 
+    def test_command_line_answers_in_the_starting_console(self):
+        # Typed at a command prompt: the answer is written into that console.
+        # Through cmd, and from a console program that hands the program no
+        # handles at all, so that only attaching to its console reaches it.
+        for starter in (["cmd", "/c"], [CONSOLE_PARENT]):
+            for option in ("--help", "/?"):
+                with self.subTest(starter=starter[0], option=option):
+                    shown, status = in_terminal(*starter, "Quillmere.exe", option, cwd=APP)
+                    self.assertEqual(status, 0, shown)
+                    self.assertIn("Usage: Quillmere [options]", shown)
+                    self.assertIn("-platform NAME        The platform plugin to start (windows).", shown)
+                    self.assertNotIn("xcb", shown)
+                    self.assertEqual(windows(), [])
+        self.assertFalse(os.path.exists(self.ini))
+
+    def test_redirected_answers_end_lines_as_windows_does(self):
+        run = subprocess.run(["wine", os.path.join(APP, "Quillmere.exe"), "--version"], env=ENV,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        self.assertEqual(run.stdout, b"Quillmere 3.0\r\n")
+
     def test_command_line_answers_in_a_box_without_a_terminal(self):
         # Started with no console and no redirected handles (as from
         # Explorer or a shortcut), the answer is a message box.
@@ -699,20 +751,75 @@ class SettingsFile(WineProgram):
                 os.remove(self.ini)
                 self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
-    def test_a_file_held_by_another_program_at_start_keeps_its_count(self):
-        with open(self.ini, "wb") as f:
-            f.write(b"[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=100\r\nLeft=120\r\n")
+    def hold(self, milliseconds):
+        """Has another program hold prog.ini open without sharing for a while,
+        from now on; gives that program's process."""
         marker = os.path.join(WORK, "held")
         if os.path.exists(marker):
             os.remove(marker)
-        holder = subprocess.Popen(["wine", FILE_HELPER, "hold", self.windows_path(self.ini), "8000",
+        holder = subprocess.Popen(["wine", FILE_HELPER, "hold", self.windows_path(self.ini), str(milliseconds),
                                    self.windows_path(marker)], env=ENV, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(holder.kill)
         wait_for(lambda: os.path.exists(marker), timeout=60, what="the file to be held")
+        return holder
+
+    def test_a_file_held_by_another_program_at_start_keeps_its_count(self):
+        # Let go of at various moments around the program's one read of it.
+        for milliseconds in (1500, 2500, 3500):
+            with self.subTest(released_after=milliseconds):
+                with open(self.ini, "wb") as f:
+                    f.write(b"[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=100\r\nLeft=120\r\n")
+                holder = self.hold(milliseconds)
+                p = self.start()
+                self.assertEqual(holder.wait(timeout=60), 0)  # let go again
+                self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "42"))
+
+    def test_a_file_held_for_the_whole_run_costs_one_wait(self):
+        held = b"[START]\r\nCountStart=41\r\n"
+        with open(self.ini, "wb") as f:
+            f.write(held)
+
+        def started():
+            begun = time.monotonic()
+            p = self.start()
+            return p, time.monotonic() - begun
+
+        p, unheld = started()
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "42"))
+        with open(self.ini, "wb") as f:
+            f.write(held)
+        holder = self.hold(600000)
+        p, waited = started()
+        # One read, waited for up to a second, not one per value.
+        self.assertLess(waited, unheld + 2.5, (waited, unheld))
+        p.close()
+        e2e.dismiss_error_box(self, p)
+        self.assertIn(p.window, windows())
+        holder.kill()
+        holder.wait()
+        with open(self.ini, "rb") as f:
+            self.assertEqual(f.read(), held)
+        self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "42"))
+
+    def test_every_close_that_cannot_store_shows_the_box(self):
+        # prog.ini read-only: each close request, of whichever kind, ends in
+        # the error box with the window still open and the file as it was.
+        held = b"[START]\r\nCountStart=41\r\n"
+        with open(self.ini, "wb") as f:
+            f.write(held)
+        os.chmod(self.ini, 0o444)  # read-only to Windows programs
+        self.addCleanup(lambda: os.path.exists(self.ini) and os.chmod(self.ini, 0o644))
         p = self.start()
-        self.assertEqual(holder.wait(timeout=60), 0)  # let go again
-        stored = self.close_and_read(p)
-        self.assertEqual(stored["START"][0], ("CountStart", "42"))
+        e2e.wait_until_placed(p.window)
+        for kind, close in e2e.close_requests(p.window).items():
+            for attempt in range(20):
+                with self.subTest(kind=kind, attempt=attempt):
+                    close()
+                    e2e.dismiss_error_box(self, p)
+                    self.assertIn(p.window, windows())
+        with open(self.ini, "rb") as f:
+            self.assertEqual(f.read(), held)
 
     def test_hidden_and_system_stay(self):
         with open(self.ini, "wb") as f:
@@ -789,15 +896,15 @@ def unpack():
 
 
 def main():
-    global CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, FILE_HELPER, WORK
-    CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, FILE_HELPER = (os.path.abspath(a) for a in sys.argv[1:5])
+    global CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, FILE_HELPER, CONSOLE_PARENT, WORK
+    CPACK_CONFIG, ARTIFACTS, STAND_IN_CALC, FILE_HELPER, CONSOLE_PARENT = (os.path.abspath(a) for a in sys.argv[1:6])
     os.makedirs(ARTIFACTS, exist_ok=True)
     WORK = tempfile.mkdtemp(prefix="quillmere-wine-e2e-")
     xvfb, wm = e2e.start_display()
     try:
         set_up_wine()
         unpack()
-        result = unittest.main(argv=[sys.argv[0], "-v", *sys.argv[5:]], exit=False).result
+        result = unittest.main(argv=[sys.argv[0], "-v", *sys.argv[6:]], exit=False).result
         return 0 if result.wasSuccessful() else 1
     finally:
         subprocess.run(["wineserver", "-k"], env=ENV or os.environ, capture_output=True)
