@@ -6,7 +6,6 @@
 // that name is counted. Other files open as usual.
 #include "FailingOpen.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -47,9 +46,15 @@ bool takesMode(int flags)
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
-template <typename Function> Function *next(const char *name)
+// The open itself: fails it when it names the file, else hands it to the
+// C library's `real` call, with the folder first for the openat() kind.
+template <typename... Folder> int openOrFail(void *real, const char *path, int flags, mode_t mode, Folder... folder)
 {
-    return reinterpret_cast<Function *>(::dlsym(RTLD_NEXT, name));
+    if (failsNow(path)) {
+        errno = EACCES;
+        return -1;
+    }
+    return reinterpret_cast<int (*)(Folder..., const char *, int, ...)>(real)(folder..., path, flags, mode);
 }
 
 } // namespace
@@ -76,45 +81,42 @@ int opensCounted()
 
 extern "C" {
 
-#define QUILLMERE_OPEN(name)                                                                                           \
-    int name(const char *path, int flags, ...)                                                                         \
-    {                                                                                                                  \
-        mode_t mode = 0;                                                                                               \
-        if (takesMode(flags)) {                                                                                        \
-            va_list args;                                                                                              \
-            va_start(args, flags);                                                                                     \
-            mode = static_cast<mode_t>(va_arg(args, int));                                                             \
-            va_end(args);                                                                                              \
-        }                                                                                                              \
-        if (failsNow(path)) {                                                                                          \
-            errno = EACCES;                                                                                            \
-            return -1;                                                                                                 \
-        }                                                                                                              \
-        static auto *real = next<int(const char *, int, ...)>(#name);                                                  \
-        return real(path, flags, mode);                                                                                \
+// The mode that follows the flags of an open that may create a file.
+#define QUILLMERE_MODE(flags)                                                                                          \
+    mode_t mode = 0;                                                                                                   \
+    if (takesMode(flags)) {                                                                                            \
+        va_list args;                                                                                                  \
+        va_start(args, flags);                                                                                         \
+        mode = static_cast<mode_t>(va_arg(args, int));                                                                 \
+        va_end(args);                                                                                                  \
     }
 
-#define QUILLMERE_OPENAT(name)                                                                                         \
-    int name(int folder, const char *path, int flags, ...)                                                             \
-    {                                                                                                                  \
-        mode_t mode = 0;                                                                                               \
-        if (takesMode(flags)) {                                                                                        \
-            va_list args;                                                                                              \
-            va_start(args, flags);                                                                                     \
-            mode = static_cast<mode_t>(va_arg(args, int));                                                             \
-            va_end(args);                                                                                              \
-        }                                                                                                              \
-        if (failsNow(path)) {                                                                                          \
-            errno = EACCES;                                                                                            \
-            return -1;                                                                                                 \
-        }                                                                                                              \
-        static auto *real = next<int(int, const char *, int, ...)>(#name);                                             \
-        return real(folder, path, flags, mode);                                                                        \
-    }
+int open(const char *path, int flags, ...)
+{
+    QUILLMERE_MODE(flags)
+    static void *real = ::dlsym(RTLD_NEXT, "open");
+    return openOrFail(real, path, flags, mode);
+}
 
-QUILLMERE_OPEN(open)
-QUILLMERE_OPEN(open64)
-QUILLMERE_OPENAT(openat)
-QUILLMERE_OPENAT(openat64)
+int open64(const char *path, int flags, ...)
+{
+    QUILLMERE_MODE(flags)
+    static void *real = ::dlsym(RTLD_NEXT, "open64");
+    return openOrFail(real, path, flags, mode);
+}
+
+int openat(int folder, const char *path, int flags, ...)
+{
+    QUILLMERE_MODE(flags)
+    static void *real = ::dlsym(RTLD_NEXT, "openat");
+    return openOrFail(real, path, flags, mode, folder);
+}
+
+int openat64(int folder, const char *path, int flags, ...)
+{
+    QUILLMERE_MODE(flags)
+    static void *real = ::dlsym(RTLD_NEXT, "openat64");
+    return openOrFail(real, path, flags, mode, folder);
+}
 
 } // extern "C"
