@@ -5,6 +5,16 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// How long after the first showing the window manager's frame may still
+// change the window's outer size.
+constexpr int FramingMilliseconds = 3000;
+
+} // namespace
 
 TAboutBox *AboutBox = nullptr;
 
@@ -19,6 +29,9 @@ TAboutBox::TAboutBox(const platform::Services &services, QWidget *parent)
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    m_framing = new QTimer(this);
+    m_framing->setInterval(50);
+    connect(m_framing, &QTimer::timeout, this, &TAboutBox::followFrame);
     ui->ProgramIcon->setAccessibleName(tr("Singer"));
     ui->ProgramIcon->setAccessibleDescription(tr("A caricature of a singer holding a microphone"));
 }
@@ -39,19 +52,43 @@ void TAboutBox::showEvent(QShowEvent *event)
         centreOnScreen();
         m_placed = true;
         m_firstShown.start();
+        m_framing->start();
     }
     m_opening = true;
     QDialog::showEvent(event);
 }
 
+QMargins TAboutBox::frameMargins() const
+{
+    // The window's own: the widget's idea of its frame may not have caught
+    // up with the window manager.
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
 void TAboutBox::centreOnScreen()
 {
+    const QMargins frame = frameMargins();
+    const QSize outer = m_centred = size().grownBy(frame);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
     const QPoint centred(screen.left() + qMax(0, (screen.width() - outer.width()) / 2),
         screen.top() + qMax(0, (screen.height() - outer.height()) / 2));
-    if (frameGeometry().topLeft() != centred)
-        move(centred);
+    // Placed by its client area, for the same reason.
+    setGeometry(QRect(centred + QPoint(frame.left(), frame.top()), size()));
+}
+
+void TAboutBox::followFrame()
+{
+    // The window manager frames the window just after it is first shown,
+    // and may tell the frame's size later still, without an event to the
+    // window: centred again whenever its outer size has changed, until the
+    // frame has had time to settle. A move by the user changes no size and
+    // stays.
+    if (!isVisible() || m_firstShown.elapsed() >= FramingMilliseconds) {
+        m_framing->stop();
+        return;
+    }
+    if (size().grownBy(frameMargins()) != m_centred)
+        centreOnScreen();
 }
 
 void TAboutBox::sizeCaptionsToTexts()
@@ -70,16 +107,10 @@ bool TAboutBox::event(QEvent *event)
     // first made ready to show, not at start-up, and again at each showing.
     if (event->type() == QEvent::Polish)
         sizeCaptionsToTexts();
-    // The window manager frames the window just after it is first shown,
-    // which changes its outer size: centre it again then, until it is first
-    // active (by then it is framed) or half a second has passed.
-    const bool framing = m_firstShown.isValid() && m_firstShown.elapsed() < 500 && isVisible();
-    if ((event->type() == QEvent::Move && framing)
-        || (event->type() == QEvent::WindowActivate && m_firstShown.isValid())) {
-        centreOnScreen();
-        if (event->type() == QEvent::WindowActivate)
-            m_firstShown.invalidate();
-    }
+    // The frame is often known by the first activation: no need to wait
+    // for the next look then.
+    if (event->type() == QEvent::WindowActivate && m_framing->isActive())
+        followFrame();
     // Activation reads the facts once per opening; coming back to the
     // window from another program activates it again but reads nothing.
     if (event->type() == QEvent::WindowActivate && m_opening) {

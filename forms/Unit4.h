@@ -14,6 +14,7 @@
 namespace Ui {
 class TAboutBox;
 }
+class QTimer;
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -31,13 +32,17 @@ protected:
 
 private:
     void sizeCaptionsToTexts();
+    QMargins frameMargins() const;
     void centreOnScreen();
+    void followFrame();
 
     std::unique_ptr<Ui::TAboutBox> ui;
     const platform::Services &m_services;
     bool m_opening = false; // shown, and not yet activated since
     bool m_placed = false; // shown before: opens where it was left
     QElapsedTimer m_firstShown; // the frame is known only shortly after
+    QTimer *m_framing = nullptr; // looks at the frame while it may change
+    QSize m_centred; // the outer size the window was last centred with
 };
 
 extern TAboutBox *AboutBox;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -150,10 +151,15 @@ private slots:
 
     void centredFirstThenWhereItWasLeft()
     {
+        // Where the window system has the frame: the widget's own idea of
+        // its frame may lag behind it.
         QPoint first;
-        openAndClose([&] { first = m_about->frameGeometry().topLeft(); });
+        QSize outer;
+        openAndClose([&] {
+            first = m_about->windowHandle()->framePosition();
+            outer = m_about->size().grownBy(m_about->windowHandle()->frameMargins());
+        });
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QSize outer = m_about->frameGeometry().size();
         QCOMPARE(first, QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
 
         QPoint second;
