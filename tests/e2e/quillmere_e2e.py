@@ -13,6 +13,7 @@ import os
 import re
 import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -196,7 +197,9 @@ class Program:
             if address_space:
                 resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
 
-        self.proc = subprocess.Popen(command, cwd="/", env=env, preexec_fn=limit,
+        # A session of its own, so that a kill reaches the program also
+        # through runuser, which starts it as a child.
+        self.proc = subprocess.Popen(command, cwd="/", env=env, preexec_fn=limit, start_new_session=True,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
 
@@ -208,7 +211,7 @@ class Program:
 
     def kill(self):
         if self.proc.poll() is None:
-            self.proc.kill()
+            os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
 
 
@@ -783,6 +786,11 @@ class SettingsFile(ProgramFolder):
                     self.assertIn(p.window, windows())
         with open(self.ini, "rb") as f:
             self.assertEqual(f.read(), held)
+        os.chmod(self.folder, 0o755)
+        os.chmod(self.ini, 0o644)
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "42"))
 
 
 def start_display():
