@@ -784,6 +784,15 @@ class SettingsFile(ProgramFolder):
                     close()
                     dismiss_error_box(self, p)
                     self.assertIn(p.window, windows())
+        # A second request while the box is on its way: one box, then the
+        # window takes close requests as before.
+        requests = close_requests(p.window)
+        requests["window manager"]()
+        requests["window manager"]()
+        dismiss_error_box(self, p)
+        requests["Alt+F4"]()
+        dismiss_error_box(self, p)
+        self.assertEqual(windows(), [p.window])
         with open(self.ini, "rb") as f:
             self.assertEqual(f.read(), held)
         os.chmod(self.folder, 0o755)

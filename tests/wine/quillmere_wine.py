@@ -818,6 +818,15 @@ class SettingsFile(WineProgram):
                     close()
                     e2e.dismiss_error_box(self, p)
                     self.assertIn(p.window, windows())
+        # A second request while the box is on its way: one box, then the
+        # window takes close requests as before.
+        requests = e2e.close_requests(p.window)
+        requests["window manager"]()
+        requests["window manager"]()
+        e2e.dismiss_error_box(self, p)
+        requests["Alt+F4"]()
+        e2e.dismiss_error_box(self, p)
+        self.assertEqual(windows(), [p.window])
         with open(self.ini, "rb") as f:
             self.assertEqual(f.read(), held)
 
