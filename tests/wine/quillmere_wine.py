@@ -765,8 +765,10 @@ class SettingsFile(WineProgram):
         return holder
 
     def test_a_file_held_by_another_program_at_start_keeps_its_count(self):
-        # Let go of at various moments around the program's one read of it.
-        for milliseconds in (1500, 2500, 3500):
+        # Let go of at moments around the program's one read of it: before,
+        # a read that failed and a second one that succeeded (between about
+        # one and two seconds after the start) stored CountStart=1.
+        for milliseconds in (1500, 2000, 2500, 3000, 3500):
             with self.subTest(released_after=milliseconds):
                 with open(self.ini, "wb") as f:
                     f.write(b"[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=100\r\nLeft=120\r\n")
