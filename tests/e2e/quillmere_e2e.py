@@ -648,6 +648,26 @@ def dismiss_error_box(test, p):
     wait_for(lambda: box not in windows(), what="the box to close")
 
 
+def check_every_close_shows_the_box(test, p):
+    """With prog.ini unwritable: 20 close requests of each kind, each ending
+    in the error box with the window still open; then a second request
+    while the box is on its way, which gives one box, after which the
+    window takes close requests as before."""
+    requests = close_requests(p.window)
+    for kind, close in requests.items():
+        for attempt in range(20):
+            with test.subTest(kind=kind, attempt=attempt):
+                close()
+                dismiss_error_box(test, p)
+                test.assertIn(p.window, windows())
+    requests["window manager"]()
+    requests["window manager"]()
+    dismiss_error_box(test, p)
+    requests["Alt+F4"]()
+    dismiss_error_box(test, p)
+    test.assertEqual(windows(), [p.window])
+
+
 def check_notepads_encodings(test, ini, run_and_close):
     """prog.ini saved by Notepad as UTF-16 BE and as UTF-8 with a mark: one
     run counts on, and the file stays in its encoding with one [START]."""
@@ -778,21 +798,7 @@ class SettingsFile(ProgramFolder):
         os.chmod(self.ini, 0o444)
         os.chmod(self.folder, 0o555)
         wait_until_placed(p.window)
-        for kind, close in close_requests(p.window).items():
-            for attempt in range(20):
-                with self.subTest(kind=kind, attempt=attempt):
-                    close()
-                    dismiss_error_box(self, p)
-                    self.assertIn(p.window, windows())
-        # A second request while the box is on its way: one box, then the
-        # window takes close requests as before.
-        requests = close_requests(p.window)
-        requests["window manager"]()
-        requests["window manager"]()
-        dismiss_error_box(self, p)
-        requests["Alt+F4"]()
-        dismiss_error_box(self, p)
-        self.assertEqual(windows(), [p.window])
+        check_every_close_shows_the_box(self, p)
         with open(self.ini, "rb") as f:
             self.assertEqual(f.read(), held)
         os.chmod(self.folder, 0o755)

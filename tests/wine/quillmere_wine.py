@@ -814,21 +814,7 @@ class SettingsFile(WineProgram):
         self.addCleanup(lambda: os.path.exists(self.ini) and os.chmod(self.ini, 0o644))
         p = self.start()
         e2e.wait_until_placed(p.window)
-        for kind, close in e2e.close_requests(p.window).items():
-            for attempt in range(20):
-                with self.subTest(kind=kind, attempt=attempt):
-                    close()
-                    e2e.dismiss_error_box(self, p)
-                    self.assertIn(p.window, windows())
-        # A second request while the box is on its way: one box, then the
-        # window takes close requests as before.
-        requests = e2e.close_requests(p.window)
-        requests["window manager"]()
-        requests["window manager"]()
-        e2e.dismiss_error_box(self, p)
-        requests["Alt+F4"]()
-        e2e.dismiss_error_box(self, p)
-        self.assertEqual(windows(), [p.window])
+        e2e.check_every_close_shows_the_box(self, p)
         with open(self.ini, "rb") as f:
             self.assertEqual(f.read(), held)
 
