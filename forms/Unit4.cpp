@@ -46,11 +46,10 @@ void TAboutBox::showEvent(QShowEvent *event)
 {
     // The language may have changed the captions since the last showing.
     sizeCaptionsToTexts();
-    if (!m_placed) {
+    if (!m_firstShown.isValid()) { // the first showing; later ones open where it was left
         // The picture is decoded when it is first needed, not at start-up.
         ui->ProgramIcon->setPixmap(pictures::read(QStringLiteral(":/pictures/singer.jpg"), "jpeg"));
         centreOnScreen();
-        m_placed = true;
         m_firstShown.start();
         m_framing->start();
     }

@@ -39,8 +39,7 @@ private:
     std::unique_ptr<Ui::TAboutBox> ui;
     const platform::Services &m_services;
     bool m_opening = false; // shown, and not yet activated since
-    bool m_placed = false; // shown before: opens where it was left
-    QElapsedTimer m_firstShown; // the frame is known only shortly after
+    QElapsedTimer m_firstShown; // since the first showing; the frame is known only shortly after
     QTimer *m_framing = nullptr; // looks at the frame while it may change
     QSize m_centred; // the outer size the window was last centred with
 };
