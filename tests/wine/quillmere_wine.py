@@ -818,6 +818,28 @@ class SettingsFile(WineProgram):
         with open(self.ini, "rb") as f:
             self.assertEqual(f.read(), held)
 
+    def test_every_close_inside_a_virtual_desktop_shows_the_box(self):
+        # The same in a Wine virtual desktop, where the window manager sees
+        # only the desktop and the requests come from inside Windows: the
+        # helper starts the program there, makes 20 requests of each kind
+        # and counts the boxes, then makes the file writable and closes.
+        with open(self.ini, "wb") as f:
+            f.write(b"[START]\r\nCountStart=41\r\n")
+        os.chmod(self.ini, 0o444)
+        self.addCleanup(lambda: os.path.exists(self.ini) and os.chmod(self.ini, 0o644))
+        result = os.path.join(WORK, "closes.txt")
+        desktop = subprocess.Popen(["wine", "explorer", "/desktop=Quillmere-test,1024x768",
+                                    self.windows_path(FILE_HELPER), "closes",
+                                    self.windows_path(os.path.join(APP, "Quillmere.exe")),
+                                    self.windows_path(self.ini), "20", self.windows_path(result)],
+                                   cwd=WORK, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: desktop.poll() is None and (desktop.kill(), desktop.wait()))
+        desktop.wait(timeout=300)  # the desktop ends with the last program in it
+        with open(result) as f:
+            self.assertEqual(f.read().splitlines(), ["taskbar 20 of 20", "alt+f4 20 of 20", "button 20 of 20",
+                                                      "wm_close 20 of 20", "exit 0"])
+        self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "42"))
+
     def test_hidden_and_system_stay(self):
         with open(self.ini, "wb") as f:
             f.write(b"[START]\r\nCountStart=3\r\n")
