@@ -3,38 +3,59 @@
 // behind an overflow arrow. The window's client area starts below the last
 // row.
 //
-// Everything else is QMenuBar's own: one selection for the whole bar
-// (pointer, F10, Alt, the arrow keys, Esc), where a menu opens, the focus
-// given back after the keyboard leaves the bar, actionGeometry(), actionAt()
-// and the accessibility tree. QMenuBar keeps its titles' rectangles in its
-// private part and reads them from there for all of that; this bar writes
-// its rows into that list each time QMenuBar has laid the titles out in its
-// single row. That ties the class to the Qt it is built with (QMenuBar's
-// private header, Qt6::WidgetsPrivate); tst_menubar checks every use of it:
-// the rectangles seen through the public functions and the accessibility
-// tree, the pointer and the keyboard on every row, the overflow arrow never
-// shown.
+// To its window the bar is a QMenuBar (QMainWindow places it, the form
+// holds it as one), but it lays out, paints and drives its titles itself,
+// through Qt's public interface only: QMenuBar keeps its titles in a single
+// row in a private part that no public call can change. None of QMenuBar's
+// own event handling runs. Its non-virtual functions that answer from that
+// private part are given again here (actionGeometry(), actionAt(),
+// activeAction(), setActiveAction()) and are to be called on a
+// WrappingMenuBar.
+//
+// What a person can do with it is what Windows' menu bars offer:
+// - one selection for the whole bar, whoever moved it last;
+// - a click opens a title's menu below it (above it where only there is
+//   room), a second click closes it, and while a menu is open the pointer
+//   moving onto another title opens that title's menu instead;
+// - F10, or Alt pressed and released alone, selects the first title without
+//   opening it; Left and Right walk the titles across the rows (from an
+//   open menu too, mirrored right to left); Down, Up, Enter and Space open
+//   the selected title's menu with its first item selected, or act on a
+//   title without a menu; a title's underlined letter opens it, with Alt
+//   from anywhere in the window; Esc closes the open menu, then leaves the
+//   bar and gives the keyboard back to the widget that had it.
+// Screen readers find the bar and one child per title, where it is drawn.
 #pragma once
 
+#include <QHash>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 
 #include <optional>
 
-class QMenuBarPrivate;
-class QToolButton;
+class QMenu;
 
 class WrappingMenuBar : public QMenuBar {
     Q_OBJECT
 
 public:
     explicit WrappingMenuBar(QWidget *parent = nullptr);
+    ~WrappingMenuBar() override;
 
-    // F10: selects the first title without opening it, as Windows does (and
-    // Qt's own Alt); the arrow keys then walk the titles across the rows,
-    // Down or Enter opens, Esc leaves and gives the keyboard back to the
-    // widget that had it. Pressed again, it leaves the bar.
+    // F10: selects the first title without opening it; pressed again, it
+    // leaves the bar.
     void selectFromKeyboard();
+
+    // The title's rectangle on the bar (empty for a hidden one, a separator
+    // or an action that is not the bar's).
+    QRect actionGeometry(QAction *title) const;
+    // The title drawn at `at`, if any.
+    QAction *actionAt(const QPoint &at) const;
+    // The selected title, if any.
+    QAction *activeAction() const { return m_current; }
+    // Selects the title and opens its menu, as a click does.
+    void setActiveAction(QAction *title);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,27 +64,77 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void actionEvent(QActionEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QMenuBarPrivate *d() const;
-    // Each action's title size as QMenuBar measures it (empty for hidden
+    // Each action's title size as the style measures it (empty for hidden
     // ones and separators); measured once until a title, the font or the
     // style changes.
     const QList<QSize> &titleSizes() const;
     // The titles laid out in rows for `width` (0: one row), one rectangle
-    // per action as QMenuBar keeps them (null for hidden ones and
-    // separators); the rows' total height.
+    // per action (null for hidden ones and separators); the rows' total
+    // height.
     int layOut(int width, QList<QRect> *rects) const;
-    // Puts the rows into QMenuBar, after it has laid the titles out itself.
-    void placeTitles();
+    // The rectangles for the bar's present width.
+    const QList<QRect> &placed() const;
+    // Something that changes the titles' sizes or places happened.
+    void titlesChanged(bool sizes);
+    // What the style is told of a title, before its place and state.
+    QStyleOptionMenuItem titleOption(QAction *title) const;
     // Whether the style draws a selected title that is not open as it draws
     // any other (Fusion highlights only an open one).
     bool selectedLooksPlain() const;
 
-    QPointer<QToolButton> m_overflow;
+    // The titles a person can select, in order.
+    QList<QAction *> selectable() const;
+    QAction *neighbour(QAction *from, int step) const;
+    void select(QAction *title);
+    // Opens the title's menu (closing another that is open); without a menu,
+    // the title is only selected.
+    void open(QAction *title, bool selectFirstItem);
+    void closeMenu();
+    void menuHidden();
+    // Acts on a title without a menu, then leaves the bar.
+    void trigger(QAction *title);
+    // The pointer came over `title` while menus follow it.
+    void follow(QAction *title);
+    void enterKeyboardMode();
+    void leaveKeyboardMode();
+    void updateTitle(QAction *title);
+    void updateApplicationFilter();
+    // What the open menu (or one of its submenus) is given while it has the
+    // keyboard and the pointer; true where the bar took it.
+    bool menuEvent(QWidget *popup, QEvent *event);
+    void grabMnemonics();
+    void announceSelection();
+
+    QPointer<QAction> m_current;
+    QPointer<QMenu> m_open;
+    QMetaObject::Connection m_openHides;
+    // A menu was opened by the pointer and menus follow it over the titles.
+    bool m_followsPointer = false;
+    bool m_keyboard = false;
+    bool m_altPressed = false;
+    // The bar itself is closing the open menu (to open another, or on Esc).
+    bool m_closing = false;
+    QPointer<QAction> m_pressed; // a title without a menu, acted on at release
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_watchedWindow;
+    QHash<int, QPointer<QAction>> m_mnemonics; // shortcut id → title
+
     mutable std::optional<QList<QSize>> m_titleSizes;
-    QList<QRect> m_placed; // what placeTitles() last wrote
+    mutable std::optional<QList<QRect>> m_placed;
     int m_rowsHeight = -1;
     mutable std::optional<bool> m_selectedLooksPlain;
 };

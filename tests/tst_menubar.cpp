@@ -1,6 +1,6 @@
 // The main window's menu bar at its designed size, in each language and at
 // the screen scale CTest gives (QT_SCALE_FACTOR): every title stands on the
-// bar, whole, on as many rows as it takes, where QMenuBar's own functions and
+// bar, whole, on as many rows as it takes, where the bar's own functions and
 // the accessibility tree say it is; the controls keep their places below it;
 // the pointer and the keyboard reach every title with one selection for the
 // whole bar. Pictures of the window (with a second-row menu open) are kept
@@ -37,26 +37,31 @@ void press(Qt::Key key)
     QTest::keyClick(to, key);
 }
 
+WrappingMenuBar *barOf(QMainWindow &window)
+{
+    return qobject_cast<WrappingMenuBar *>(window.menuBar());
+}
+
 // The pointer goes through the windowing system's path too: to the open
 // menu, which passes what happens over the bar back to the bar.
-QWindow *under(QMenuBar *bar)
+QWindow *under(WrappingMenuBar *bar)
 {
     QWidget *top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar->window();
     return top->windowHandle();
 }
 
-QPoint centreOf(QMenuBar *bar, QAction *title, QWindow *in)
+QPoint centreOf(WrappingMenuBar *bar, QAction *title, QWindow *in)
 {
     return in->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(title).center()));
 }
 
-void click(QMenuBar *bar, QAction *title)
+void click(WrappingMenuBar *bar, QAction *title)
 {
     QWindow *to = under(bar);
     QTest::mouseClick(to, Qt::LeftButton, {}, centreOf(bar, title, to));
 }
 
-void point(QMenuBar *bar, QAction *title)
+void point(WrappingMenuBar *bar, QAction *title)
 {
     QWindow *to = under(bar);
     QTest::mouseMove(to, centreOf(bar, title, to));
@@ -85,7 +90,7 @@ QRect changed(const QImage &before, const QImage &after)
 }
 
 // The device pixels a title's rectangle touches in the window's picture.
-QRect pixelsOf(QMenuBar *bar, QAction *title)
+QRect pixelsOf(WrappingMenuBar *bar, QAction *title)
 {
     const QRect geometry = bar->actionGeometry(title);
     const qreal ratio = bar->devicePixelRatioF();
@@ -111,7 +116,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        auto *bar = qobject_cast<WrappingMenuBar *>(window.menuBar());
+        WrappingMenuBar *bar = barOf(window);
         QVERIFY(bar);
         QCOMPARE(bar->actions().size(), 6);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
@@ -145,8 +150,8 @@ private slots:
 
         const QString artifacts = QStringLiteral(QUILLMERE_ARTIFACTS_DIR);
         QDir().mkpath(artifacts);
-        window.grab().save(QStringLiteral("%1/menu-bar-%2-scale-%3.png")
-                               .arg(artifacts, QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+        const QString name = QStringLiteral("%1/menu-bar-%2-scale-%3.png");
+        window.grab().save(name.arg(artifacts, QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
     }
 
     // Right to left (Qt's -reverse), each row starts at the right edge: the
@@ -158,7 +163,7 @@ private slots:
         TQuillmere window(s.services);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QMenuBar *bar = window.menuBar();
+        WrappingMenuBar *bar = barOf(window);
         QList<QRect> leftToRight;
         for (QAction *action : bar->actions())
             leftToRight << bar->actionGeometry(action);
@@ -179,7 +184,7 @@ private slots:
         TQuillmere window(s.services);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QMenuBar *bar = window.menuBar();
+        WrappingMenuBar *bar = barOf(window);
         const QImage image = shown(window);
         const qreal ratio = window.devicePixelRatio();
         const QRgb plain = bar->palette().color(QPalette::Window).rgb();
@@ -214,7 +219,7 @@ private slots:
         TQuillmere window(s.services);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QMenuBar *bar = window.menuBar();
+        WrappingMenuBar *bar = barOf(window);
         QWidget *before = QApplication::focusWidget();
         press(Qt::Key_F10);
         QTRY_COMPARE(bar->activeAction(), bar->actions().first());
@@ -249,8 +254,8 @@ private slots:
         painter.drawPixmap(links->menu()->geometry().topLeft() - area.topLeft(), links->menu()->grab());
         painter.end();
         QDir().mkpath(QStringLiteral(QUILLMERE_ARTIFACTS_DIR));
-        picture.save(QStringLiteral("%1/menu-bar-open-scale-%2.png")
-                         .arg(QStringLiteral(QUILLMERE_ARTIFACTS_DIR), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+        const QString name = QStringLiteral("%1/menu-bar-open-scale-%2.png");
+        picture.save(name.arg(QStringLiteral(QUILLMERE_ARTIFACTS_DIR), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
 
         press(Qt::Key_Escape);
         QTRY_VERIFY(!links->menu()->isVisible());
@@ -268,7 +273,7 @@ private slots:
         TQuillmere window(s.services);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QMenuBar *bar = window.menuBar();
+        WrappingMenuBar *bar = barOf(window);
         QWidget *focused = QApplication::focusWidget();
         QTest::keyClick(focused, Qt::Key_Alt, Qt::AltModifier);
         QTRY_COMPARE(bar->activeAction(), bar->actions().first());
@@ -305,7 +310,7 @@ private slots:
         switchLanguage(languages, language);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QMenuBar *bar = window.menuBar();
+        WrappingMenuBar *bar = barOf(window);
         QWidget *focused = QApplication::focusWidget();
         QWidget *away = window.findChild<QWidget *>("Label7");
         const QImage plain = shown(window);
@@ -383,7 +388,7 @@ private slots:
         TQuillmere window(s.services);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QMenuBar *bar = window.menuBar();
+        WrappingMenuBar *bar = barOf(window);
         for (QAction *title : bar->actions()) {
             if (!title->menu())
                 continue;
@@ -403,7 +408,7 @@ private slots:
         TQuillmere window(s.services);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QMenuBar *bar = window.menuBar();
+        WrappingMenuBar *bar = barOf(window);
         QAction *site = window.findChild<QAction *>("N3");
         press(Qt::Key_F10);
         press(Qt::Key_Right);
@@ -441,7 +446,7 @@ private slots:
         press(Qt::Key_Down); // the calendar
         press(Qt::Key_Return);
         QTRY_VERIFY(seen && !time.isVisible());
-        QVERIFY(!window.menuBar()->activeAction());
+        QVERIFY(!barOf(window)->activeAction());
         QCOMPARE(window.focusWidget(), calculator);
     }
 };
