@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QSet>
-#include <qpa/qplatformfontdatabase.h>
 
 #include <array>
 
@@ -46,14 +45,7 @@ void installStandIns()
             continue;
         for (const QLatin1StringView standIn : designed.standIns) {
             if (installed.contains(QString(standIn).toCaseFolded())) {
-#ifdef Q_OS_WIN
-                // Windows makes a font from the family name asked for, which
-                // an alias would leave the designed one that it lacks: Qt is
-                // told to ask for the stand-in instead.
                 QFont::insertSubstitution(designed.name, standIn);
-#else
-                QPlatformFontDatabase::registerAliasToFontFamily(standIn, designed.name);
-#endif
                 break;
             }
         }
