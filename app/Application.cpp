@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 
@@ -28,8 +29,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     const QString text = errorbox::messageText(message);
     if (!m_openErrors.contains(text)) {
         m_openErrors.insert(text);
-        QMetaObject::invokeMethod(
-            this, [this, text] { present(text); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this, text] { present(text); });
     }
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,8 +27,7 @@ protected:
             m_done = true;
             if (m_quit)
                 // exit(), not quit(): Qt 6's quit() closes the windows first.
-                QMetaObject::invokeMethod(
-                    qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             else
                 QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
         }

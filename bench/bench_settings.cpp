@@ -115,8 +115,8 @@ long plainReadAndScan(const std::string &path)
     }
     ::close(fd);
     long lines = 0;
-    for (const char *p = bytes.data(), *end = p + got; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));
-         ++p)
+    const char *end = bytes.data() + got;
+    for (const char *p = bytes.data(); (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
         ++lines;
     return lines;
 }

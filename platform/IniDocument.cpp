@@ -132,8 +132,8 @@ std::string_view unquoted(std::string_view v)
 std::string oneLine(std::string_view v)
 {
     std::string out(v);
-    std::replace_if(
-        out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    const auto lineBreak = [](char c) { return c == '\n' || c == '\r'; };
+    std::replace_if(out.begin(), out.end(), lineBreak, ' ');
     return out;
 }
 

@@ -23,10 +23,12 @@ namespace {
 // A device on the image with a capturing output; `shared` drives the output.
 struct Player {
     explicit Player(const DiscImage &disc)
-        : device(
-            [s = shared]() -> std::unique_ptr<platform::AudioOutput> { return std::make_unique<CapturingOutput>(s); },
-            disc.cuePath().toStdString())
+        : device(capturing(shared), disc.cuePath().toStdString())
     {
+    }
+    static auto capturing(const std::shared_ptr<CapturingOutput::Shared> &s)
+    {
+        return [s]() -> std::unique_ptr<platform::AudioOutput> { return std::make_unique<CapturingOutput>(s); };
     }
     std::shared_ptr<CapturingOutput::Shared> shared = std::make_shared<CapturingOutput::Shared>();
     CdioAudioDevice device;

@@ -67,13 +67,13 @@ QString fromUtf16(const QByteArray &bytes, bool bigEndian = false)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat st { };
+    struct stat st = {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
 bool isLink(const QString &path)
 {
-    struct stat st { };
+    struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -233,7 +233,7 @@ private slots:
             // Untouched: the same size, no byte of it stored on the disk
             // but the last block's, and nothing beside it.
             QCOMPARE(QFileInfo(ini).size(), (20ll << 30) + 22);
-            struct stat st { };
+            struct stat st = {};
             QCOMPARE(::stat(QFile::encodeName(ini).constData(), &st), 0);
             QVERIFY(st.st_blocks * 512 < (1 << 20));
             QCOMPARE(QDir(s.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

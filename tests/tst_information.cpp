@@ -222,7 +222,7 @@ private slots:
         QVERIFY(status.loadPercent <= 100);
 
         platform::StatvfsDiskSpace disks;
-        struct statvfs root { };
+        struct statvfs root = {};
         QCOMPARE(statvfs("/", &root), 0);
         QCOMPARE(disks.totalBytes(3), static_cast<std::int64_t>(root.f_blocks * root.f_frsize));
         QVERIFY(disks.freeBytesForUser(3) >= 0);

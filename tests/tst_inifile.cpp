@@ -264,7 +264,7 @@ private slots:
         const QString path = dir.filePath("prog.ini");
         put(path, "[START]\r\nCountStart=7\r\n[Quillmere]\r\nTop=134\r\n");
         const auto fileId = [&path] {
-            struct stat st { };
+            struct stat st = {};
             return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t(0);
         };
         const ino_t before = fileId();
@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 8765), 0);
         IniFile ini(path.toStdString());
         ini.writeInteger("START", "CountStart", 2);
-        struct stat st { };
+        struct stat st = {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_uid, uid_t(4321));
         QCOMPARE(st.st_gid, gid_t(8765));

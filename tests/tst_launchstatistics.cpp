@@ -208,13 +208,11 @@ private slots:
             QVERIFY(screen.contains(w.frameGeometry()));
             QVERIFY(w.close());
         }
-        QVERIFY(contents(s.iniPath())
-                    .startsWith(QStringLiteral("[Quillmere]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
-                                    .arg(screen.top())
-                                    .arg(screen.left())
-                                    .arg(screen.width())
-                                    .arg(screen.height())
-                                    .toLatin1()));
+        const QString stored = QStringLiteral("[Quillmere]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
+                                   .arg(screen.top())
+                                   .arg(screen.left());
+        const QByteArray expected = stored.arg(screen.width()).arg(screen.height()).toLatin1();
+        QVERIFY(contents(s.iniPath()).startsWith(expected));
     }
 
     void movedAndResizedWindowIsStored()
@@ -233,11 +231,8 @@ private slots:
             QVERIFY(w.close());
         }
         const QByteArray after = contents(s.iniPath());
-        QVERIFY2(after.endsWith(QString("[Quillmere]\nTop=50\nLeft=40\nWidth=%1\nHeight=%2\n")
-                                    .arg(outer.width())
-                                    .arg(outer.height())
-                                    .toLatin1()),
-            after.constData());
+        const QString stored = QStringLiteral("[Quillmere]\nTop=50\nLeft=40\nWidth=%1\nHeight=%2\n");
+        QVERIFY2(after.endsWith(stored.arg(outer.width()).arg(outer.height()).toLatin1()), after.constData());
     }
 
     // A failed write ends the close: the window stays open, the error box

@@ -193,7 +193,7 @@ bool overwriteInPlace(
     int folder, const std::string &name, std::initializer_list<std::string_view> pieces, FileIdentity *stored)
 {
     Fd fd(::openat(folder, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st { };
+    struct stat st = {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
         || static_cast<std::uint64_t>(st.st_size) > MaxFileBytes)
         return false;
@@ -223,7 +223,7 @@ ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdenti
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed;
-    struct stat st { };
+    struct stat st = {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return ReadStatus::Failed;
     if (static_cast<std::uint64_t>(st.st_size) > MaxFileBytes)
@@ -261,7 +261,7 @@ ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdenti
 
 FileIdentity identify(const std::string &path)
 {
-    struct stat st { };
+    struct stat st = {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return identityOf(st);
@@ -276,7 +276,7 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
     if (size > MaxFileBytes)
         return false;
     std::string target;
-    struct stat old { };
+    struct stat old = {};
     bool exists = false;
     if (!writeTarget(path, target, old, exists))
         return false;
@@ -304,7 +304,7 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
     // An unnamed file first, named once its bytes are on the disk; where
     // the file system has none (or it cannot be named), a named one. A
     // folder that takes no new files refuses both alike.
-    struct stat written { };
+    struct stat written = {};
     std::string temporary;
     {
         Fd unnamed(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
@@ -339,7 +339,7 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
 void flushFolderOf(const std::string &path)
 {
     std::string target;
-    struct stat st { };
+    struct stat st = {};
     bool exists = false;
     writeTarget(path, target, st, exists);
     Fd folder(::open(split(target).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -350,7 +350,7 @@ void flushFolderOf(const std::string &path)
 void removeStaleTemporaries(const std::string &path)
 {
     std::string target;
-    struct stat st { };
+    struct stat st = {};
     bool exists = false;
     if (!writeTarget(path, target, st, exists))
         return;
@@ -366,7 +366,7 @@ void removeStaleTemporaries(const std::string &path)
     const time_t now = ::time(nullptr);
     std::vector<std::string> stale;
     while (const dirent *entry = ::readdir(folder)) {
-        struct stat tmp { };
+        struct stat tmp = {};
         if (isTemporaryNameOf(entry->d_name, place.name)
             && ::fstatat(folderFd, entry->d_name, &tmp, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(tmp.st_mode)
             && now - tmp.st_mtime > StaleSeconds)

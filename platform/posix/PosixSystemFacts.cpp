@@ -23,7 +23,7 @@ bool sameStamp(const struct stat &a, const struct stat &b)
 
 // A small system file's text, read again only when its stat changes.
 struct StampedText {
-    struct stat stamp { };
+    struct stat stamp = {};
     bool present = false;
     unsigned generation = 0; // counts the readings that changed the text
     std::string text;
@@ -31,7 +31,7 @@ struct StampedText {
     // false when the file is missing or unreadable (the text is then empty).
     bool refresh(const std::string &path)
     {
-        struct stat now { };
+        struct stat now = {};
         const bool exists = ::stat(path.c_str(), &now) == 0;
         if (exists && present && sameStamp(now, stamp))
             return true;
@@ -78,7 +78,7 @@ struct FactsFiles {
     bool ownerAsked = false;
     uid_t ownerUid = 0;
     bool passwdPresent = false;
-    struct stat passwdStamp { };
+    struct stat passwdStamp = {};
     std::chrono::steady_clock::time_point ownerAskedAt;
     std::string ownerText;
     const StampedText *osReleaseFrom = nullptr;
@@ -112,7 +112,7 @@ struct FactsFiles {
     const std::string &owner(const std::string &root)
     {
         const uid_t uid = ::getuid();
-        struct stat now { };
+        struct stat now = {};
         const bool exists = ::stat((root + "/etc/passwd").c_str(), &now) == 0;
         const auto moment = std::chrono::steady_clock::now();
         const bool current = ownerAsked && uid == ownerUid && exists == passwdPresent

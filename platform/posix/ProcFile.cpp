@@ -11,7 +11,7 @@ namespace platform {
 ProcFile::ProcFile(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct statfs fs { };
+    struct statfs fs = {};
     if (fd >= 0 && ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
         m_fd = fd;
     else if (fd >= 0)

@@ -69,7 +69,7 @@ const StatvfsDiskSpace::Figures &StatvfsDiskSpace::figures(int drive)
     const auto now = std::chrono::steady_clock::now();
     if (now - f.askedAt < Fresh && !mount.empty())
         return f;
-    struct statvfs s { };
+    struct statvfs s = {};
     if (mount.empty() || ::statvfs(mount.c_str(), &s) != 0) {
         f = {};
         return f;

@@ -14,10 +14,8 @@ public:
         // A sink that found nothing to pull goes idle until readyRead. The
         // notice is posted to this object's thread; Qt drops it if the pipe
         // is gone by then.
-        m_source.setReadyListener([this] {
-            QMetaObject::invokeMethod(
-                this, [this] { emit readyRead(); }, Qt::QueuedConnection);
-        });
+        m_source.setReadyListener(
+            [this] { QMetaObject::invokeMethod(this, &PcmPipe::readyRead, Qt::QueuedConnection); });
         open(QIODevice::ReadOnly);
     }
     ~PcmPipe() override { m_source.setReadyListener({}); }
