@@ -12,17 +12,18 @@ set -eu
 # CD libraries, and the free fonts that stand in for the designed ones.
 run_packages="
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-multimedia-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-multimedia-dev
     libfontconfig-dev libx11-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
 "
-# Testing: sanitizers and fuzzing (clang), benchmarks, the format check, a
+# Testing: Qt's platform headers (a test reads what a window's backing store
+# holds), sanitizers and fuzzing (clang), benchmarks, the format check, a
 # sound server, X11 and Wayland servers with their tools, the accessibility
 # bus, the clipboard and OCR that read the Windows build's windows under
 # Wine, debootstrap for testing this script in a fresh Debian, and the
 # locales the tests use.
 test_packages="
-    git ccache clang libclang-rt-14-dev clang-format libbenchmark-dev libxdamage-dev
+    qt6-base-private-dev git ccache clang libclang-rt-dev clang-format libbenchmark-dev libxdamage-dev
     pulseaudio pulseaudio-utils
     xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3 locales
     weston xwayland qt6-wayland
