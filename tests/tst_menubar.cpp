@@ -8,6 +8,7 @@
 #include "controls/WrappingMenuBar.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
@@ -423,31 +424,50 @@ private slots:
         QCOMPARE(s.launcher.opened.size(), std::size_t(2));
     }
 
-    // After a command chosen from a menu by keyboard, the focus is back on
-    // the widget that had it before F10: Tab goes on from there.
+    // After a command chosen by keyboard (from a menu, or a title without
+    // one) that opens a modal window, the focus is back on the widget that
+    // had it before F10 once the window has gone: Enter clicks that button.
+    void focusReturnsAfterAKeyboardCommand_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("opened");
+        // The main menu's first item, then the calendar.
+        QTest::newRow("a menu command") << QList<int> { Qt::Key_Down, Qt::Key_Down } << "Time";
+        QTest::newRow("a title without a menu") << QList<int> { Qt::Key_Right } << "AboutBox";
+    }
+
     void focusReturnsAfterAKeyboardCommand()
     {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, opened);
         FakeServices s;
         TQuillmere window(s.services);
         TTime time(s.services);
+        TAboutBox about(s.services);
+        QWidget *modal = opened == "Time" ? static_cast<QWidget *>(&time) : &about;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto *calculator = window.findChild<QPushButton *>("Calculator");
-        calculator->setFocus();
-        // The calendar is a modal window: closed once it has been seen.
+        auto *prompt = window.findChild<QPushButton *>("cmd");
+        prompt->setFocus();
         bool seen = false;
-        QTimer::singleShot(0, this, [&time, &seen] {
-            QTRY_VERIFY(time.isVisible());
+        QTimer::singleShot(0, this, [modal, &seen] {
+            QTRY_VERIFY(modal->isVisible());
             seen = true;
-            time.close();
+            modal->close();
         });
         press(Qt::Key_F10);
-        press(Qt::Key_Down); // the main menu, its first item
-        press(Qt::Key_Down); // the calendar
+        for (int key : keys)
+            press(Qt::Key(key));
         press(Qt::Key_Return);
-        QTRY_VERIFY(seen && !time.isVisible());
+        QTRY_VERIFY(seen && !modal->isVisible());
         QVERIFY(!barOf(window)->activeAction());
-        QCOMPARE(window.focusWidget(), calculator);
+        QCOMPARE(window.focusWidget(), prompt);
+        // The window manager gives the window back its activation.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), prompt);
+        press(Qt::Key_Return);
+        QCOMPARE(s.launcher.started, std::vector<platform::Tool> { platform::Tool::CommandPrompt });
     }
 };
 
