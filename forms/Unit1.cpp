@@ -120,6 +120,10 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({ ui->N15, ui->N16, ui->N17, ui->N18, ui->N19 });
+    // Menus are windows of their own, which the window's font does not
+    // reach: they take the bar's, so that a bar and its menus look alike.
+    for (QMenu *menu : findChildren<QMenu *>())
+        menu->setFont(ui->MainMenu1->font());
 
     // The CD drive is opened on the player's own thread: a drive can take
     // seconds to spin up, and the window must not wait for it.

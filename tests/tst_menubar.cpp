@@ -381,6 +381,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), focused);
     }
 
+    // Every menu, the pop-up menu and the submenus too, is set in the bar's
+    // face and size.
+    void menusInTheBarsFace()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        const QFontInfo bar(barOf(window)->font());
+        const QList<QMenu *> menus = window.findChildren<QMenu *>();
+        QCOMPARE(menus.size(), 3); // the main menu, the links menu, the pop-up menu
+        for (QMenu *menu : menus) {
+            const QFontInfo face(menu->font());
+            QCOMPARE(face.family(), bar.family());
+            QCOMPARE(face.pixelSize(), bar.pixelSize());
+        }
+    }
+
     // A title's menu opens under the pointer's click on any row; a second
     // click on the title closes it.
     void clicksOpenAndCloseOnEveryRow()
