@@ -12,6 +12,9 @@ Application::Application(int &argc, char **argv)
 {
     m_title = errorbox::applicationTitle(applicationFilePath());
     setApplicationName(m_title);
+    // The installed desktop entry's name: a Wayland compositor or an X11
+    // dock matches the window to the entry (icon, name, pinning) by it.
+    setDesktopFileName(QStringLiteral("org.quillmere.Quillmere"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

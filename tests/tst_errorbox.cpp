@@ -1,6 +1,7 @@
 #include "app/ErrorBox.h"
 #include "support/AppTest.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,15 @@ class TestErrorBox : public QObject {
     Q_OBJECT
 
 private slots:
+    // The application names its installed desktop entry to the window
+    // system.
+    void desktopFileNameNamesTheInstalledEntry()
+    {
+        const QString name = QGuiApplication::desktopFileName();
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(QFile::exists(QStringLiteral(QUILLMERE_RESOURCES_DIR "/%1.desktop.in").arg(name)), qPrintable(name));
+    }
+
     void title_data()
     {
         QTest::addColumn<QString>("path");
