@@ -20,15 +20,17 @@ Q_DECLARE_METATYPE(platform::CdState)
 
 namespace {
 
+// Makes outputs that capture what they are given into `s`.
+auto capturing(const std::shared_ptr<CapturingOutput::Shared> &s)
+{
+    return [s]() -> std::unique_ptr<platform::AudioOutput> { return std::make_unique<CapturingOutput>(s); };
+}
+
 // A device on the image with a capturing output; `shared` drives the output.
 struct Player {
     explicit Player(const DiscImage &disc)
         : device(capturing(shared), disc.cuePath().toStdString())
     {
-    }
-    static auto capturing(const std::shared_ptr<CapturingOutput::Shared> &s)
-    {
-        return [s]() -> std::unique_ptr<platform::AudioOutput> { return std::make_unique<CapturingOutput>(s); };
     }
     std::shared_ptr<CapturingOutput::Shared> shared = std::make_shared<CapturingOutput::Shared>();
     CdioAudioDevice device;
