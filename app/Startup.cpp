@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "DisplayChoice.h"
 #include "Fonts.h"
+#include "QtTranslations.h"
 #include "Style.h"
 #include "WindowSet.h"
 #include "controls/Pictures.h"
@@ -49,6 +50,7 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     Application app(display.argc(), display.argv());
     fatalGuard.reset();
     app.setStyle(new Style);
+    qttranslations::install(app);
     // Pixmaps rather than files: a file name makes QIcon look for icon
     // engine plugins first, and raw pixels need no decoder.
     QIcon icon;

@@ -19,6 +19,19 @@ while(qt_plugins)
     list(APPEND deployed ${folder}/$<TARGET_FILE_NAME:${plugin}>)
 endwhile()
 
+# Qt's own texts in the languages the program speaks besides English, where
+# the program looks for them first: a "translations" folder beside the
+# executable.
+# A translation is the same file on every system: the host's, of the same
+# Qt release as the Windows Qt (both from one Debian source version).
+foreach(language ru de)
+    set(translation /usr/share/qt6/translations/qtbase_${language}.qm)
+    if(NOT EXISTS ${translation})
+        message(FATAL_ERROR "Qt's translation ${translation} was not found (package qt6-translations-l10n)")
+    endif()
+    install(FILES ${translation} DESTINATION translations COMPONENT runtime)
+endforeach()
+
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
         OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)

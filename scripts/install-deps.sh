@@ -8,11 +8,12 @@
 #                                    build's Qt source needs (see below)
 set -eu
 
-# Building and running: compiler, CMake, Qt with its X11 platform plugin, the
-# CD libraries, and the free fonts that stand in for the designed ones.
+# Building and running: compiler, CMake, Qt with its X11 platform plugin and
+# its translations, the CD libraries, and the free fonts that stand in for
+# the designed ones.
 run_packages="
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev qt6-multimedia-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev qt6-multimedia-dev
     libfontconfig-dev libx11-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
 "
@@ -32,10 +33,11 @@ test_packages="
     debootstrap
 "
 # The Windows build: the cross compiler, Debian's Qt source package and what
-# unpacks and builds it (Qt's host tools come from the run group), Wine to
-# run the result, and the free fonts that stand in for Windows' own.
+# unpacks and builds it (Qt's host tools come from the run group), Qt's
+# translations that the zip carries, Wine to run the result, and the free
+# fonts that stand in for Windows' own.
 windows_packages="
-    cmake ninja-build qt6-base-dev qt6-base-dev-tools
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
     dpkg-dev patch perl xz-utils
     fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-urw-base35

@@ -150,5 +150,33 @@ class Accessibility(unittest.TestCase):
         self.assertIsNone(self.program.proc.poll())
 
 
+
+class QtTexts(unittest.TestCase):
+    """Qt's own dialogs speak the system's language: the colour chooser's
+    buttons, as a screen reader reads them, under a Russian and a German
+    locale (the program's own texts stay Russian, its designed default)."""
+
+    def test_the_colour_chooser_speaks_the_systems_language(self):
+        import shutil
+        import tempfile
+        folder = tempfile.mkdtemp(prefix="quillmere-a11y-")
+        shutil.copy2(e2e.EXE, os.path.join(folder, "Quillmere"))
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        for locale, cancel in (("ru_RU.UTF-8", "Отмена"), ("de_DE.UTF-8", "Abbrechen")):
+            with self.subTest(locale):
+                program = Program(folder, extra_env={"LANG": locale, "LC_ALL": locale})
+                try:
+                    app = wait_for(application, what="Quillmere on the accessibility bus")
+                    x("xdotool", "windowactivate", "--sync", program.window)
+                    e2e.keys("F10", "Down", "Down", "Down", "Return")  # the main menu: the colour chooser
+                    buttons = lambda: names(app, pyatspi.ROLE_PUSH_BUTTON)
+                    wait_for(lambda: cancel in buttons(), what="the chooser's " + cancel)
+                    self.assertNotIn("Cancel", buttons())
+                    chooser = x("xdotool", "getactivewindow").strip()  # the chooser is modal
+                    drawn_shot(chooser, os.path.join(e2e.ARTIFACTS, "colour-chooser-%s.png" % locale[:2]))
+                finally:
+                    program.kill()
+                    wait_for(lambda: not windows(), what="the program's windows to go")
+
 if __name__ == "__main__":
     sys.exit(e2e.run_tests(sys.argv))
