@@ -605,6 +605,19 @@ class Windows(WineProgram):
         self.assertTrue(read_as(datetime.date.today().strftime("%d.%m.%Y"), text), text)
         self.close_and_read(p)
 
+    def test_qts_own_dialogs_speak_the_systems_language(self):
+        # The colour chooser under a Russian locale: its title and buttons
+        # from the Russian translation the zip carries.
+        russian = self.regional_settings("ru_RU.UTF-8")
+        self.addCleanup(self.regional_settings, ENV["LANG"])
+        p = self.start(russian)
+        chooser = self.open_window(p, "Выбор цвета", "Down", "Down", "Down", "Return")
+        shot = p.drawn_shot("wine-colour-chooser-russian.png", chooser)
+        self.assertTrue(wait_for(lambda: find_word(p.drawn_shot("wine-colour-chooser-russian.png", chooser), "Отмена",
+                                                   "rus"), timeout=20, what="the chooser's Отмена"), shot)
+        self.close_window("Выбор цвета", chooser)
+        self.close_and_read(p)
+
     def test_command_line_answers(self):
         # Started from a terminal, its handles are the terminal's: the
         # answers are written there, as on Linux.
