@@ -15,7 +15,6 @@
 #include "support/Languages.h"
 
 #include <QAccessible>
-#include <QBackingStore>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -25,7 +24,6 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qplatformbackingstore.h>
 
 namespace {
 
@@ -68,13 +66,57 @@ void point(WrappingMenuBar *bar, QAction *title)
     QTest::mouseMove(to, centreOf(bar, title, to));
 }
 
-// What the screen shows of the window: its backing store, not a fresh
-// rendering.
-QImage shown(QWidget &window)
-{
-    QCoreApplication::processEvents();
-    return window.backingStore()->handle()->toImage();
-}
+// What the screen shows of a window: each pixel as the window last painted
+// it. Qt's public interface does not read a window's backing store, so the
+// picture is kept here: a fresh rendering of the window is copied in only
+// where its widgets were repainted since the last look, so that a change
+// the window never repainted stays unseen, as on a screen.
+class Screen : public QObject {
+public:
+    explicit Screen(QWidget &window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~Screen() override { qApp->removeEventFilter(this); }
+
+    QImage shown()
+    {
+        QCoreApplication::processEvents();
+        m_rendering = true;
+        QImage fresh = m_window.grab().toImage();
+        m_rendering = false;
+        const qreal ratio = fresh.devicePixelRatio();
+        fresh.setDevicePixelRatio(1);
+        if (m_shown.size() != fresh.size()) {
+            m_shown = fresh; // the first look: all of it was painted on showing
+        } else {
+            QRegion device;
+            for (const QRect &rect : m_painted)
+                device += (QRectF(rect.topLeft() * ratio, QSizeF(rect.size()) * ratio)).toAlignedRect();
+            QPainter painter(&m_shown);
+            painter.setClipRegion(device);
+            painter.drawImage(0, 0, fresh);
+        }
+        m_painted = QRegion();
+        return m_shown;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!m_rendering && event->type() == QEvent::Paint && widget && widget->window() == &m_window)
+            m_painted += static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(&m_window, QPoint()));
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    QImage m_shown;
+    QRegion m_painted;
+    bool m_rendering = false;
+};
 
 // The smallest rectangle holding every pixel that differs between two
 // pictures of the window, in its device pixels.
@@ -186,7 +228,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         WrappingMenuBar *bar = barOf(window);
-        const QImage image = shown(window);
+        Screen screen(window);
+        const QImage image = screen.shown();
         const qreal ratio = window.devicePixelRatio();
         const QRgb plain = bar->palette().color(QPalette::Window).rgb();
         const int lastRow = bar->actionGeometry(bar->actions().last()).top();
@@ -314,7 +357,8 @@ private slots:
         WrappingMenuBar *bar = barOf(window);
         QWidget *focused = QApplication::focusWidget();
         QWidget *away = window.findChild<QWidget *>("Label7");
-        const QImage plain = shown(window);
+        Screen screen(window);
+        const QImage plain = screen.shown();
         QAction *first = bar->actions().first();
         QAction *links = bar->actions().last();
 
@@ -326,7 +370,7 @@ private slots:
             QAction *opened = before == "moves" ? first : links;
             click(bar, opened);
             QTRY_VERIFY(opened->menu()->isVisible());
-            QVERIFY(pixelsOf(bar, opened).contains(changed(plain, shown(window))));
+            QVERIFY(pixelsOf(bar, opened).contains(changed(plain, screen.shown())));
             if (before == "moves") {
                 // The pointer passes over every other title the open menu
                 // does not cover: each takes the selection and opens its own
@@ -345,7 +389,7 @@ private slots:
                         if (other->menu())
                             QCOMPARE(other->menu()->isVisible(), other == title);
                     }
-                    QVERIFY2(pixelsOf(bar, title).contains(changed(plain, shown(window))), qPrintable(title->text()));
+                    QVERIFY2(pixelsOf(bar, title).contains(changed(plain, screen.shown())), qPrintable(title->text()));
                 }
                 QVERIFY(pointed >= 3);
                 if (QApplication::activePopupWidget()) {
@@ -362,7 +406,7 @@ private slots:
             QTRY_VERIFY(!QApplication::activePopupWidget());
             QTest::mouseMove(window.windowHandle(), away->mapTo(&window, away->rect().center()));
             QTRY_VERIFY(!bar->activeAction());
-            QTRY_COMPARE(changed(plain, shown(window)), QRect());
+            QTRY_COMPARE(changed(plain, screen.shown()), QRect());
         }
 
         press(Qt::Key_F10);
@@ -371,13 +415,13 @@ private slots:
                 press(Qt::Key_Right);
             QTRY_COMPARE(bar->activeAction(), selected);
             QVERIFY(!QApplication::activePopupWidget());
-            const QRect area = changed(plain, shown(window));
+            const QRect area = changed(plain, screen.shown());
             QVERIFY2(!area.isEmpty(), qPrintable(selected->text()));
             QVERIFY2(pixelsOf(bar, selected).contains(area), qPrintable(selected->text()));
         }
         press(Qt::Key_Escape);
         QTRY_VERIFY(!bar->activeAction());
-        QTRY_COMPARE(changed(plain, shown(window)), QRect());
+        QTRY_COMPARE(changed(plain, screen.shown()), QRect());
         QCOMPARE(QApplication::focusWidget(), focused);
     }
 
