@@ -29,6 +29,8 @@ WindowBounds::WindowBounds(QWidget *window)
     , m_window(window)
 {
     window->installEventFilter(this);
+    m_settle.setInterval(50);
+    connect(&m_settle, &QTimer::timeout, this, &WindowBounds::followFrame);
 }
 
 QRect WindowBounds::outer() const
@@ -62,15 +64,36 @@ bool WindowBounds::settling() const
 
 QSize WindowBounds::frame() const
 {
-    return m_window->frameGeometry().size() - m_window->size();
+    // Between a window manager's reparenting and its first configure, Qt can
+    // measure the frame window at the size it was made with (1 x 1): frame
+    // sizes below nothing are not yet true, and the last true one holds.
+    const QSize frame = m_window->frameGeometry().size() - m_window->size();
+    return frame.width() < 0 || frame.height() < 0 ? m_frame : frame;
 }
 
 void WindowBounds::fitFrame()
 {
     m_frame = frame();
+    // The outer corner is given again with the size: while the window
+    // manager frames the window, Qt can hold a passing position (the
+    // client's place in the frame), and a resize alone would send the
+    // window there.
+    if (positionKnown() && m_window->frameGeometry().topLeft() != m_wanted.topLeft())
+        m_window->move(m_wanted.topLeft());
     const QSize inner = m_wanted.size() - m_frame;
     if (m_window->size() != inner)
         m_window->resize(inner);
+}
+
+void WindowBounds::followFrame()
+{
+    if (!settling() || !m_placed) {
+        m_settle.stop();
+        return;
+    }
+    if (frame() == m_frame)
+        return;
+    fitFrame(); // a frame of another size
 }
 
 QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
@@ -139,6 +162,7 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         keepReachable(QSize());
         if (!m_shown.isValid()) {
             m_shown.start();
+            m_settle.start();
             fitFrame(); // some platforms know the frame as soon as the window exists
         }
         break;

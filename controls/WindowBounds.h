@@ -20,6 +20,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 class QWidget;
 
@@ -59,10 +60,14 @@ private:
     bool settling() const;
     QSize frame() const;
     void fitFrame();
+    // Follows the frame while the window settles: the window manager may
+    // announce it after the window's last move, and Qt then sends no event.
+    void followFrame();
 
     QWidget *m_window;
     QRect m_wanted;
-    QSize m_frame; // the frame's size when the client was last fitted
+    QSize m_frame { 0, 0 }; // the frame's size when the client was last fitted
     bool m_placed = false;
     QElapsedTimer m_shown;
+    QTimer m_settle;
 };

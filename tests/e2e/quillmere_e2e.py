@@ -445,6 +445,26 @@ class EndToEnd(ProgramFolder):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
+    def test_information_window_is_whole_on_small_and_scaled_screens(self):
+        # Where its designed place does not fit, the window is moved whole
+        # onto the screen at its designed size (414 x 446 with the frame),
+        # once the window manager has said how large the frame is.
+        for size, scale in (("640x480", 1), ("1024x768", 1.5)):
+            with self.subTest(size=size, scale=scale), OtherDisplay(size):
+                p = Program(self.folder, extra_env={"QT_SCALE_FACTOR": str(scale)})
+                self.programs.append(p)
+                x("xdotool", "windowactivate", "--sync", p.window)
+                keys("F10", "Down", "Up", "Return")  # "Главное меню", its last item
+                info = wait_for(lambda: windows("Information"), what="the information window")[0]
+                drawn_shot(info, os.path.join(ARTIFACTS, "information-window-%s-scale-%s.png" % (size, scale)))
+                left, top, width, height = wait_until_placed(info)
+                screen_width, screen_height = (int(v) for v in size.split("x"))
+                self.assertTrue(left >= 0 and top >= 0 and left + width <= screen_width
+                                and top + height <= screen_height, (left, top, width, height))
+                self.assertLessEqual(abs(width - 414 * scale), 2)
+                self.assertLessEqual(abs(height - 446 * scale), 2)
+                p.kill()
+
     def test_calendar_and_about_windows_from_the_menus(self):
         p = self.start()
         x("xdotool", "windowactivate", "--sync", p.window)
@@ -808,12 +828,13 @@ class SettingsFile(ProgramFolder):
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "42"))
 
 
-def start_display():
-    """Starts Xvfb and openbox; gives both processes. Sets DISPLAY."""
+def start_display(size="1280x1024"):
+    """Starts Xvfb with a screen of that size and openbox; gives both
+    processes. Sets DISPLAY."""
     global DISPLAY
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
-                             "-screen", "0", "1280x1024x24"], pass_fds=(write_fd,),
+                             "-screen", "0", size + "x24"], pass_fds=(write_fd,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
@@ -824,6 +845,26 @@ def start_display():
     wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in x("xprop", "-root", check=False),
              what="the window manager")
     return xvfb, wm
+
+
+class OtherDisplay:
+    """A display of another size for the length of a with-block: DISPLAY
+    names it inside, and the tests' own display again after."""
+
+    def __init__(self, size):
+        self.size = size
+
+    def __enter__(self):
+        self.saved = DISPLAY
+        self.xvfb, self.wm = start_display(self.size)
+        return self
+
+    def __exit__(self, *_):
+        global DISPLAY
+        for process in (self.wm, self.xvfb):
+            process.kill()
+            process.wait()
+        DISPLAY = self.saved
 
 
 def run_tests(argv):
