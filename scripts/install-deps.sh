@@ -17,14 +17,13 @@ run_packages="
     libfontconfig-dev libx11-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
     fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
 "
-# Testing: Qt's platform headers (a test reads what a window's backing store
-# holds), sanitizers and fuzzing (clang), benchmarks, the format check, a
+# Testing: sanitizers and fuzzing (clang), benchmarks, the format check, a
 # sound server, X11 and Wayland servers with their tools, the accessibility
 # bus, the clipboard and OCR that read the Windows build's windows under
 # Wine, debootstrap for testing this script in a fresh Debian, and the
 # locales the tests use.
 test_packages="
-    qt6-base-private-dev git ccache clang libclang-rt-dev clang-format libbenchmark-dev libxdamage-dev
+    git ccache clang libclang-rt-dev clang-format libbenchmark-dev libxdamage-dev
     pulseaudio pulseaudio-utils
     xvfb xauth openbox wmctrl xdotool x11-utils imagemagick python3 locales
     weston xwayland qt6-wayland
