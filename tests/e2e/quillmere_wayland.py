@@ -28,6 +28,8 @@ EXE = None
 CLOSER = None
 SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
 SESSION = {}  # WAYLAND_DISPLAY, DISPLAY and XDG_RUNTIME_DIR of the compositor
+WESTON_MAJOR = int(re.search(r"(\d+)\.", subprocess.run(["weston", "--version"], capture_output=True,
+                                                         text=True).stdout).group(1))
 
 STORED = "[START]\nCountStart=3\n[Quillmere]\nTop=200\nLeft=300\nWidth=600\nHeight=400\n"
 
@@ -103,14 +105,23 @@ class WaylandSession(unittest.TestCase):
             request_close(SESSION["DISPLAY"], window)
             self.assertEqual(p.wait(timeout=15), 0)
             self.assertEqual(self.count(), 3 + run)
-            self.assertEqual(self.bounds(), (200, 300, 600, 400), "run %d" % run)
+            if WESTON_MAJOR >= 14:
+                # Weston 14's Xwayland window manager counts its frame's
+                # shadow (32 px) in _NET_FRAME_EXTENTS but places a window
+                # by its visible frame (asked for the frame at 300, 200, it
+                # put the client at 306, 227 with extents 38, 38, 59, 38):
+                # the frame's position read back is 32 px up and left of
+                # the one asked for. Only the size can round-trip there.
+                self.assertEqual(self.bounds()[2:], (600, 400), "run %d" % run)
+            else:
+                self.assertEqual(self.bounds(), (200, 300, 600, 400), "run %d" % run)
 
     def test_wayland_only_runs_as_a_wayland_client(self):
         # The shipped executable: a Wayland toplevel titled Quillmere that
         # draws itself.
         p = self.start(EXE, x11=False, WAYLAND_DEBUG="client")
         wait_for(lambda: 'set_title("Quillmere")' in self.stderr(), what="the Wayland toplevel")
-        wait_for(lambda: re.search(r"wl_surface@\d+\.attach\(wl_buffer@", self.stderr()), what="a drawn buffer")
+        wait_for(lambda: re.search(r"wl_surface[@#]\d+\.attach\(wl_buffer[@#]", self.stderr()), what="a drawn buffer")
         self.assertIsNone(p.poll())
         self.assertEqual(x11_windows(), [])
         self.assertFalse(os.path.exists(self.ini))
