@@ -11,9 +11,6 @@
 
 namespace {
 
-// The strip along the top of the outer bounds that holds the title bar.
-constexpr int TitleBarHeight = 30;
-
 QList<QRect> screenGeometries()
 {
     QList<QRect> screens;
@@ -96,7 +93,7 @@ void WindowBounds::followFrame()
     fitFrame(); // a frame of another size
 }
 
-QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
+QRect WindowBounds::whole(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
 {
     QRect desktop;
     QRegion covered;
@@ -144,9 +141,25 @@ QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, 
     return out;
 }
 
-void WindowBounds::keepReachable(const QSize &minimum)
+QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
 {
-    const QRect sane = reachable(m_wanted, screenGeometries(), minimum);
+    const QRect sane = whole(bounds, screens, minimum);
+    if (sane.size() != bounds.size())
+        return sane; // no user makes a window larger than the screens, or smaller than it can be
+    for (const QRect &screen : screens) {
+        const QRect grip = QRect(bounds.left(), bounds.top(), bounds.width(), TitleBarHeight).intersected(screen);
+        if (grip.width() >= std::min(TitleBarGrip, bounds.width()) && grip.height() == TitleBarHeight)
+            return bounds;
+    }
+    return sane;
+}
+
+void WindowBounds::keepReachable(const QSize &minimum, Origin origin)
+{
+    m_origin = origin;
+    const QList<QRect> screens = screenGeometries();
+    const QRect sane
+        = origin == Origin::User ? reachable(m_wanted, screens, minimum) : whole(m_wanted, screens, minimum);
     if (sane != m_wanted)
         setOuter(sane);
 }
@@ -157,9 +170,10 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
-        // Placed by the program, not yet by the user: whole on the screens
-        // there are now (a screen may have gone, or a scale shrunk it).
-        keepReachable(QSize());
+        // Bounds not yet changed by the user in this run: usable on the
+        // screens there are now (a screen may have gone, or a scale shrunk
+        // it).
+        keepReachable(QSize(), m_origin);
         if (!m_shown.isValid()) {
             m_shown.start();
             m_settle.start();

@@ -39,19 +39,36 @@ public:
     // Whether the windowing system tells a window where it stands.
     static bool positionKnown();
 
-    // Bounds that keep a window usable on `screens`: at least `minimum` and
-    // no larger than all the screens together, and whole on the screens.
-    // Bounds that lie whole on the screens (across several of them too)
-    // come back as they are. Others are made smaller or larger as needed
-    // and moved, as little as can be, onto the screen that holds most of
-    // them (the nearest one when none does); a window larger than that
+    // Whose bounds a window has: the program's (a designed place) or the
+    // user's (stored from an earlier run).
+    enum class Origin { Program, User };
+
+    // Where a window with the program's bounds goes on `screens`: at least
+    // `minimum` and no larger than all the screens together, and whole on
+    // the screens. Bounds that lie whole on the screens (across several of
+    // them too) come back as they are. Others are made smaller or larger as
+    // needed and moved, as little as can be, onto the screen that holds most
+    // of them (the nearest one when none does); a window larger than that
     // screen keeps its top left corner, and so its title bar, on it.
+    static QRect whole(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum);
+
+    // Where a window with the user's bounds goes: exactly where the user
+    // left it, partly off the screens too, as long as a user could have
+    // made those bounds (their size fits the screens and `minimum`) and the
+    // title bar can still be taken hold of: at least TitleBarGrip pixels of
+    // its strip along the top lie on one screen, not above that screen's
+    // top edge. Other bounds are made whole().
     static QRect reachable(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum);
 
-    // Makes the bounds given last reachable on the screens there are now.
-    // Also done whenever the window is shown while its bounds are still the
-    // program's, not the user's.
-    void keepReachable(const QSize &minimum);
+    // How much of the title bar must be on a screen for the user to take
+    // hold of it and drag the window back; the strip's height.
+    static constexpr int TitleBarGrip = 40;
+    static constexpr int TitleBarHeight = 30;
+
+    // Makes the bounds given last usable on the screens there are now, by
+    // the rule for their origin. Also done whenever the window is shown
+    // while its bounds are still those, not changed since by the user.
+    void keepReachable(const QSize &minimum, Origin origin);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,4 +87,5 @@ private:
     bool m_placed = false;
     QElapsedTimer m_shown;
     QTimer m_settle;
+    Origin m_origin = Origin::Program;
 };

@@ -185,9 +185,12 @@ void TQuillmere::FormCreate()
     m_bounds->setOuter(bounds);
     bounds.setHeight(ini.readInteger("Quillmere", "Height", bounds.height()));
     m_bounds->setOuter(bounds);
-    // Whatever the file says, the window stays usable: on a screen, no
-    // larger than the screens and no smaller than half its designed size.
-    m_bounds->keepReachable(DesignedBounds.size() / 2);
+    // Whatever the file says, the window stays usable: no larger than the
+    // screens, no smaller than half its designed size, and where the user
+    // left it as long as its title bar can be taken hold of; the designed
+    // bounds are whole on the screen.
+    m_bounds->keepReachable(DesignedBounds.size() / 2,
+        bounds == DesignedBounds ? WindowBounds::Origin::Program : WindowBounds::Origin::User);
 }
 
 void TQuillmere::FormClose()

@@ -122,55 +122,83 @@ private slots:
         QVERIFY2(after.startsWith("[Quillmere]\nTop=77\nLeft=66\nWidth=555\nHeight=333\n[START]"), after.constData());
     }
 
-    // Stored bounds are applied, then kept usable: bounds whole on the
-    // screens exactly as they are (across monitors too), others made to fit
-    // and moved, as little as can be, to lie whole on a screen.
-    void storedBoundsAreKeptReachable_data()
+    // Bounds are kept usable by the rule for their origin. The user's stay
+    // exactly as left, partly off the screens too, while a user could have
+    // made them and the title bar can be taken hold of; the program's are
+    // whole on the screens. Bounds that fail their rule are made to fit and
+    // moved, as little as can be, to lie whole on a screen.
+    void boundsAreKeptUsable_data()
     {
         QTest::addColumn<QRect>("stored");
         QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<bool>("users");
         QTest::addColumn<QRect>("kept");
         const QList<QRect> one { QRect(0, 0, 1280, 1024) };
         const QList<QRect> leftOfPrimary { QRect(0, 0, 1920, 1080), QRect(-1920, 0, 1920, 1080) };
         const QList<QRect> sideBySide { QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024) };
-
-        QTest::newRow("designed") << QRect(153, 134, 506, 319) << one << QRect(153, 134, 506, 319);
-        QTest::newRow("on a monitor left of the primary")
-            << QRect(-1500, 100, 600, 400) << leftOfPrimary << QRect(-1500, 100, 600, 400);
-        QTest::newRow("across two monitors") << QRect(100, 100, 3000, 500) << sideBySide << QRect(100, 100, 3000, 500);
-        QTest::newRow("whole, touching every edge") << QRect(0, 0, 1280, 1024) << one << QRect(0, 0, 1280, 1024);
-        QTest::newRow("frame a little above the top") << QRect(100, -5, 506, 319) << one << QRect(100, 0, 506, 319);
-        QTest::newRow("hanging off the right and bottom")
-            << QRect(1200, 900, 506, 319) << one << QRect(774, 705, 506, 319);
-        QTest::newRow("Width=5000 at Left=153") << QRect(153, 134, 5000, 319) << one << QRect(0, 134, 1280, 319);
         // QT_SCALE_FACTOR=2 on 1280 x 1024: a screen of 640 x 512.
-        QTest::newRow("designed, at scale 2")
-            << QRect(153, 134, 506, 319) << QList<QRect> { QRect(0, 0, 640, 512) } << QRect(134, 134, 506, 319);
-        QTest::newRow("information window, at scale 2")
-            << QRect(192, 114, 414, 446) << QList<QRect> { QRect(0, 0, 640, 512) } << QRect(192, 66, 414, 446);
-        QTest::newRow("mostly on the second screen")
-            << QRect(3000, 100, 506, 319) << sideBySide << QRect(2694, 100, 506, 319);
-        QTest::newRow("over the gap below the smaller screen")
-            << QRect(1900, 900, 506, 319) << sideBySide << QRect(1920, 705, 506, 319);
-        QTest::newRow("wider than either screen, hanging off")
-            << QRect(500, 900, 2500, 300) << sideBySide << QRect(500, 780, 2500, 300);
-        QTest::newRow("30000 x 30000") << QRect(0, 0, 30000, 30000) << one << QRect(0, 0, 1280, 1024);
-        QTest::newRow("title bar off every screen")
-            << QRect(-100000, 100000, 506, 319) << one << QRect(0, 705, 506, 319);
-        QTest::newRow("title bar above the screen") << QRect(200, -400, 506, 319) << one << QRect(200, 0, 506, 319);
-        QTest::newRow("nearest of two screens")
-            << QRect(5000, 200, 506, 319) << sideBySide << QRect(2694, 200, 506, 319);
-        QTest::newRow("zero and negative size") << QRect(153, 134, 0, -5) << one << QRect(153, 134, 253, 160);
-        QTest::newRow("no screen known") << QRect(-100000, 5, 30000, 1) << QList<QRect> {}
+        const QList<QRect> scaled { QRect(0, 0, 640, 512) };
+
+        QTest::newRow("designed") << QRect(153, 134, 506, 319) << one << true << QRect(153, 134, 506, 319);
+        QTest::newRow("on a monitor left of the primary")
+            << QRect(-1500, 100, 600, 400) << leftOfPrimary << true << QRect(-1500, 100, 600, 400);
+        QTest::newRow("across two monitors")
+            << QRect(100, 100, 3000, 500) << sideBySide << true << QRect(100, 100, 3000, 500);
+        QTest::newRow("whole, touching every edge")
+            << QRect(0, 0, 1280, 1024) << one << true << QRect(0, 0, 1280, 1024);
+        QTest::newRow("user's, hanging off the right and bottom")
+            << QRect(1200, 900, 506, 319) << one << true << QRect(1200, 900, 506, 319);
+        QTest::newRow("user's, mostly on the second screen")
+            << QRect(3000, 100, 506, 319) << sideBySide << true << QRect(3000, 100, 506, 319);
+        QTest::newRow("user's, over the gap below the smaller screen")
+            << QRect(1900, 900, 506, 319) << sideBySide << true << QRect(1900, 900, 506, 319);
+        QTest::newRow("user's, wider than either screen, hanging off")
+            << QRect(500, 900, 2500, 300) << sideBySide << true << QRect(500, 900, 2500, 300);
+        QTest::newRow("user's, 40 px of the title bar on the screen")
+            << QRect(1240, 500, 506, 319) << one << true << QRect(1240, 500, 506, 319);
+        QTest::newRow("user's, 39 px of the title bar on the screen")
+            << QRect(1241, 500, 506, 319) << one << true << QRect(774, 500, 506, 319);
+        QTest::newRow("user's, title bar below the bottom edge")
+            << QRect(100, 1000, 506, 319) << one << true << QRect(100, 705, 506, 319);
+        QTest::newRow("user's, frame a little above the top")
+            << QRect(100, -5, 506, 319) << one << true << QRect(100, 0, 506, 319);
+        QTest::newRow("user's, title bar above the screen")
+            << QRect(200, -400, 506, 319) << one << true << QRect(200, 0, 506, 319);
+        QTest::newRow("user's, title bar off every screen")
+            << QRect(-100000, 100000, 506, 319) << one << true << QRect(0, 705, 506, 319);
+        QTest::newRow("user's, nearest of two screens")
+            << QRect(5000, 200, 506, 319) << sideBySide << true << QRect(2694, 200, 506, 319);
+        QTest::newRow("Width=5000 at Left=153")
+            << QRect(153, 134, 5000, 319) << one << true << QRect(0, 134, 1280, 319);
+        QTest::newRow("30000 x 30000") << QRect(0, 0, 30000, 30000) << one << true << QRect(0, 0, 1280, 1024);
+        QTest::newRow("zero and negative size") << QRect(153, 134, 0, -5) << one << true << QRect(153, 134, 253, 160);
+        QTest::newRow("no screen known") << QRect(-100000, 5, 30000, 1) << QList<QRect> {} << true
                                          << QRect(-100000, 5, 30000, 160);
+
+        QTest::newRow("designed, at scale 2")
+            << QRect(153, 134, 506, 319) << scaled << false << QRect(134, 134, 506, 319);
+        QTest::newRow("information window, at scale 2")
+            << QRect(192, 114, 414, 446) << scaled << false << QRect(192, 66, 414, 446);
+        QTest::newRow("program's, hanging off the right and bottom")
+            << QRect(1200, 900, 506, 319) << one << false << QRect(774, 705, 506, 319);
+        QTest::newRow("program's, mostly on the second screen")
+            << QRect(3000, 100, 506, 319) << sideBySide << false << QRect(2694, 100, 506, 319);
+        QTest::newRow("program's, over the gap below the smaller screen")
+            << QRect(1900, 900, 506, 319) << sideBySide << false << QRect(1920, 705, 506, 319);
+        QTest::newRow("program's, wider than either screen, hanging off")
+            << QRect(500, 900, 2500, 300) << sideBySide << false << QRect(500, 780, 2500, 300);
     }
 
-    void storedBoundsAreKeptReachable()
+    void boundsAreKeptUsable()
     {
         QFETCH(QRect, stored);
         QFETCH(QList<QRect>, screens);
+        QFETCH(bool, users);
         QFETCH(QRect, kept);
-        QCOMPARE(WindowBounds::reachable(stored, screens, TQuillmere::DesignedBounds.size() / 2), kept);
+        const QSize minimum = TQuillmere::DesignedBounds.size() / 2;
+        QCOMPARE(
+            users ? WindowBounds::reachable(stored, screens, minimum) : WindowBounds::whole(stored, screens, minimum),
+            kept);
     }
 
     // A secondary window placed by the program partly off the screen (the

@@ -658,6 +658,19 @@ class HostileSettings(ProgramFolder):
                          (left, top, width, height))
 
 
+    def test_a_window_left_partly_off_the_screen_reopens_there(self):
+        # Left by the user hanging off the right and bottom edges of the
+        # 1280 x 1024 screen, its title bar within reach: reopened exactly
+        # there, and stored so again.
+        with open(self.ini, "w") as f:
+            f.write("[Quillmere]\nTop=900\nLeft=1000\nWidth=506\nHeight=319\n")
+        p = self.start()
+        self.assertEqual(wait_until_placed(p.window), (1000, 900, 506, 319))
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(read_ini(self.ini)["Quillmere"],
+                         [("Top", "900"), ("Left", "1000"), ("Width", "506"), ("Height", "319")])
+
 def dismiss_error_box(test, p):
     """Waits for the error box beside the program's window (the program still
     running) and dismisses it with Enter."""
