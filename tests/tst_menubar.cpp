@@ -8,6 +8,7 @@
 #include "controls/WrappingMenuBar.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "forms/Unit3.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "support/AppTest.h"
@@ -486,40 +487,73 @@ private slots:
 
     // After a command chosen by keyboard (from a menu, or a title without
     // one) that opens a modal window, the focus is back on the widget that
-    // had it before F10 once the window has gone: Enter clicks that button.
-    void focusReturnsAfterAKeyboardCommand_data()
+    // had it before F10 once the window has gone, however it was closed:
+    // Enter then clicks that button.
+    void focusReturnsAfterAModalWindow_data()
     {
         QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<QString>("opened");
-        // The main menu's first item, then the calendar.
-        QTest::newRow("a menu command") << QList<int> { Qt::Key_Down, Qt::Key_Down } << "Time";
-        QTest::newRow("a title without a menu") << QList<int> { Qt::Key_Right } << "AboutBox";
+        QTest::addColumn<QString>("closing");
+        // Down opens the main menu on its first item.
+        QTest::newRow("language window, Esc") << QList<int> { Qt::Key_Down } << "Esc";
+        QTest::newRow("calendar, Esc") << QList<int> { Qt::Key_Down, Qt::Key_Down } << "Esc";
+        QTest::newRow("calendar, its close button") << QList<int> { Qt::Key_Down, Qt::Key_Down } << "close";
+        QTest::newRow("colour chooser, Esc") << QList<int> { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down } << "Esc";
+        QTest::newRow("colour chooser, Enter") << QList<int> { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down } << "Enter";
+        QTest::newRow("information window, its close button") << QList<int> { Qt::Key_Down, Qt::Key_Up } << "close";
+        QTest::newRow("information window, Esc") << QList<int> { Qt::Key_Down, Qt::Key_Up } << "Esc";
+        QTest::newRow("About, Enter") << QList<int> { Qt::Key_Right } << "Enter";
+        QTest::newRow("About, its close button") << QList<int> { Qt::Key_Right } << "close";
     }
 
-    void focusReturnsAfterAKeyboardCommand()
+    void focusReturnsAfterAModalWindow()
     {
         QFETCH(QList<int>, keys);
-        QFETCH(QString, opened);
+        QFETCH(QString, closing);
         FakeServices s;
         TQuillmere window(s.services);
         TTime time(s.services);
         TAboutBox about(s.services);
-        QWidget *modal = opened == "Time" ? static_cast<QWidget *>(&time) : &about;
+        TInformation information(s.services);
+        TForm5 languages;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *prompt = window.findChild<QPushButton *>("cmd");
         prompt->setFocus();
-        bool seen = false;
-        QTimer::singleShot(0, this, [modal, &seen] {
-            QTRY_VERIFY(modal->isVisible());
-            seen = true;
-            modal->close();
+        QPointer<QWidget> modal;
+        // The window opened: a modal one, or the language window, which is
+        // not modal but takes the activation.
+        const auto opened = [&window]() -> QWidget * {
+            QWidget *active = QApplication::activeModalWidget();
+            return active ? active : QApplication::activeWindow() != &window ? QApplication::activeWindow() : nullptr;
+        };
+        // Closed as soon as it shows, from inside its own event loop.
+        bool closed = false;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            QWidget *shown = opened();
+            if (!shown || !shown->isVisible())
+                return;
+            if (!shown->isActiveWindow()) {
+                shown->activateWindow(); // as the window manager does
+                return;
+            }
+            closer.stop();
+            modal = shown;
+            closed = true;
+            if (closing == "close")
+                modal->close();
+            else
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal.data(),
+                    closing == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
         });
+        closer.start();
         press(Qt::Key_F10);
         for (int key : keys)
             press(Qt::Key(key));
         press(Qt::Key_Return);
-        QTRY_VERIFY(seen && !modal->isVisible());
+        // (The colour chooser is gone once closed.)
+        QTRY_VERIFY(closed && (!modal || !modal->isVisible()));
         QVERIFY(!barOf(window)->activeAction());
         QCOMPARE(window.focusWidget(), prompt);
         // The window manager gives the window back its activation.
