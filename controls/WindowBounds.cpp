@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -37,8 +38,18 @@ QRect WindowBounds::outer() const
     if (m_placed && (!m_window->isVisible() || settling()))
         return m_wanted;
     if (!positionKnown())
-        return QRect(m_wanted.topLeft(), m_window->frameGeometry().size());
-    return m_window->frameGeometry();
+        return QRect(m_wanted.topLeft(), frameGeometry().size());
+    return frameGeometry();
+}
+
+QRect WindowBounds::frameGeometry() const
+{
+    // The window's own frame, as its window last learnt it: QWidget keeps
+    // the frame's extents from the last move or resize, and a window
+    // manager may announce them later (Qt 6.8 on X11 then updates only the
+    // window).
+    const QWindow *handle = m_window->windowHandle();
+    return handle ? handle->frameGeometry() : m_window->frameGeometry();
 }
 
 bool WindowBounds::positionKnown()
@@ -61,11 +72,14 @@ bool WindowBounds::settling() const
 
 QSize WindowBounds::frame() const
 {
-    // Between a window manager's reparenting and its first configure, Qt can
-    // measure the frame window at the size it was made with (1 x 1): frame
-    // sizes below nothing are not yet true, and the last true one holds.
-    const QSize frame = m_window->frameGeometry().size() - m_window->size();
-    return frame.width() < 0 || frame.height() < 0 ? m_frame : frame;
+    // While the frame is not known, the last one known holds.
+    return frameKnown() ? frameGeometry().size() - m_window->size() : m_frame;
+}
+
+bool WindowBounds::frameKnown() const
+{
+    const QSize frame = frameGeometry().size() - m_window->size();
+    return frame.width() >= 0 && frame.height() >= 0;
 }
 
 void WindowBounds::fitFrame()
@@ -75,7 +89,7 @@ void WindowBounds::fitFrame()
     // manager frames the window, Qt can hold a passing position (the
     // client's place in the frame), and a resize alone would send the
     // window there.
-    if (positionKnown() && m_window->frameGeometry().topLeft() != m_wanted.topLeft())
+    if (positionKnown() && frameGeometry().topLeft() != m_wanted.topLeft())
         m_window->move(m_wanted.topLeft());
     const QSize inner = m_wanted.size() - m_frame;
     if (m_window->size() != inner)
@@ -184,6 +198,8 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
         if (!m_shown.isValid())
             break; // placed before showing: our own doing
+        if (!frameKnown())
+            break; // the window manager is reparenting it: a passing place
         // The window manager frames the window just after it is shown; a
         // frame that became known or changed resizes the client to fit.
         if (settling() && frame() != m_frame) {
@@ -194,7 +210,7 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         // framing it. Anything else is the user's (or the manager's) choice,
         // and the window's own bounds hold from now on.
         if (settling() && m_window->size() == m_wanted.size() - m_frame
-            && m_window->frameGeometry().topLeft() == m_wanted.topLeft())
+            && frameGeometry().topLeft() == m_wanted.topLeft())
             break;
         m_placed = false;
         break;

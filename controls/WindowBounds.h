@@ -75,7 +75,12 @@ protected:
 
 private:
     bool settling() const;
+    QRect frameGeometry() const;
     QSize frame() const;
+    // False while Qt measures the frame window at the size it was made with
+    // (1 x 1), between a window manager's reparenting and its first
+    // configure.
+    bool frameKnown() const;
     void fitFrame();
     // Follows the frame while the window settles: the window manager may
     // announce it after the window's last move, and Qt then sends no event.

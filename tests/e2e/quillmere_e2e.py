@@ -459,8 +459,12 @@ class EndToEnd(ProgramFolder):
                 drawn_shot(info, os.path.join(ARTIFACTS, "information-window-%s-scale-%s.png" % (size, scale)))
                 left, top, width, height = wait_until_placed(info)
                 screen_width, screen_height = (int(v) for v in size.split("x"))
-                self.assertTrue(left >= 0 and top >= 0 and left + width <= screen_width
-                                and top + height <= screen_height, (left, top, width, height))
+                # At a fractional scale Qt rounds the frame's extents to whole
+                # logical pixels, which can put a window at the screen's edge
+                # up to 2 device pixels past it.
+                slack = 0 if scale == int(scale) else 2
+                self.assertTrue(left >= 0 and top >= 0 and left + width <= screen_width + slack
+                                and top + height <= screen_height + slack, (left, top, width, height))
                 self.assertLessEqual(abs(width - 414 * scale), 2)
                 self.assertLessEqual(abs(height - 446 * scale), 2)
                 p.kill()
