@@ -209,7 +209,8 @@ WrappingMenuBar::WrappingMenuBar(QWidget *parent)
 WrappingMenuBar::~WrappingMenuBar()
 {
     QObject::disconnect(m_openHides);
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
 }
 
 const QList<QSize> &WrappingMenuBar::titleSizes() const
