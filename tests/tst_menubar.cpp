@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -440,6 +441,40 @@ private slots:
             QCOMPARE(face.family(), bar.family());
             QCOMPARE(face.pixelSize(), bar.pixelSize());
         }
+    }
+
+    // A title's underlined letter: with Alt from anywhere in the window it
+    // opens the title's menu on its first item; in the bar (after F10) the
+    // letter alone does; a title without a menu acts.
+    void mnemonicsOpenTheirTitles()
+    {
+        QMainWindow window;
+        auto *bar = new WrappingMenuBar;
+        window.setMenuBar(bar);
+        QMenu *file = bar->addMenu(QStringLiteral("&File"));
+        QAction *open = file->addAction(QStringLiteral("Open"));
+        bar->addMenu(QStringLiteral("&Edit"))->addAction(QStringLiteral("Copy"));
+        int helped = 0;
+        connect(bar->addAction(QStringLiteral("&Help")), &QAction::triggered, this, [&helped] { ++helped; });
+        auto *field = new QPushButton(QStringLiteral("field"));
+        window.setCentralWidget(field);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+
+        QTest::keyClick(field, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        QCOMPARE(file->activeAction(), open);
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!bar->activeAction());
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        bar->selectFromKeyboard();
+        press(Qt::Key_H);
+        QCOMPARE(helped, 1);
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     // A title's menu opens under the pointer's click on any row; a second
