@@ -73,12 +73,24 @@ bool WindowBounds::settling() const
 QSize WindowBounds::frame() const
 {
     // While the frame is not known, the last one known holds.
-    return frameKnown() ? frameGeometry().size() - m_window->size() : m_frame;
+    return frameKnown() ? measuredFrame() : m_frame;
+}
+
+QSize WindowBounds::measuredFrame() const
+{
+    // From the window alone: its frame and client geometry change together,
+    // while the widget's size changes at once on a resize that the window
+    // system has yet to make.
+    if (const QWindow *handle = m_window->windowHandle()) {
+        const QMargins margins = handle->frameMargins();
+        return { margins.left() + margins.right(), margins.top() + margins.bottom() };
+    }
+    return m_window->frameGeometry().size() - m_window->size();
 }
 
 bool WindowBounds::frameKnown() const
 {
-    const QSize frame = frameGeometry().size() - m_window->size();
+    const QSize frame = measuredFrame();
     return frame.width() >= 0 && frame.height() >= 0;
 }
 

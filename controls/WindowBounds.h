@@ -77,6 +77,7 @@ private:
     bool settling() const;
     QRect frameGeometry() const;
     QSize frame() const;
+    QSize measuredFrame() const;
     // False while Qt measures the frame window at the size it was made with
     // (1 x 1), between a window manager's reparenting and its first
     // configure.

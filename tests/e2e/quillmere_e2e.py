@@ -456,8 +456,8 @@ class EndToEnd(ProgramFolder):
                 x("xdotool", "windowactivate", "--sync", p.window)
                 keys("F10", "Down", "Up", "Return")  # "Главное меню", its last item
                 info = wait_for(lambda: windows("Information"), what="the information window")[0]
-                drawn_shot(info, os.path.join(ARTIFACTS, "information-window-%s-scale-%s.png" % (size, scale)))
                 left, top, width, height = wait_until_placed(info)
+                x("import", "-window", info, os.path.join(ARTIFACTS, "information-window-%s-scale-%s.png" % (size, scale)))
                 screen_width, screen_height = (int(v) for v in size.split("x"))
                 # At a fractional scale Qt rounds the frame's extents to whole
                 # logical pixels, which can put a window at the screen's edge
