@@ -31,12 +31,13 @@ qt_configure="-release -shared -nomake examples -nomake tests -no-opengl -no-dbu
  -no-feature-printsupport -no-feature-concurrent -no-feature-tabletevent
  -no-feature-androiddeployqt -no-feature-direct2d -no-feature-directwrite3
  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre"
-# Qt 6.8 (Debian 13) needs DirectWrite 3 on: with it off, its Windows font
-# database does not compile (an incomplete QCustomFontFileLoader). The line
-# stays as it is for 6.4, whose build it names.
+# Qt 6.8 (Debian 13) needs Direct2D on: its Windows font database declares
+# QCustomFontFileLoader with DirectWrite but defines it only with Direct2D,
+# and does not compile with Direct2D off. The line stays as it is for 6.4,
+# whose build it names.
 case "$qt_version" in
 6.4.*) ;;
-*) qt_configure=$(printf '%s' "$qt_configure" | sed 's/ -no-feature-directwrite3//') ;;
+*) qt_configure=$(printf '%s' "$qt_configure" | sed 's/ -no-feature-direct2d -no-feature-directwrite3//') ;;
 esac
 # Debian's patches that are left out of the Windows build, by name. None is:
 # every patch of the series applies and builds for Windows (the Debian-
