@@ -5,8 +5,9 @@
 # the command line, or the environment); without it, from the cache that
 # scripts/build-windows.sh fills ($QUILLMERE_CACHE, else
 # $XDG_CACHE_HOME/quillmere, else ~/.cache/quillmere): the finished build
-# made from this machine's qt6-base-dev version, the newest if there are
-# several.
+# made from a Debian revision of this machine's upstream Qt version (the
+# script builds another revision's source once the archive no longer offers
+# the installed one's), the newest if there are several.
 
 if(NOT QUILLMERE_QT_WINDOWS AND DEFINED ENV{QUILLMERE_QT_WINDOWS})
     set(QUILLMERE_QT_WINDOWS "$ENV{QUILLMERE_QT_WINDOWS}")
@@ -21,17 +22,20 @@ if(NOT QUILLMERE_QT_WINDOWS)
     endif()
     execute_process(COMMAND dpkg-query -W -f=\${source:Version} qt6-base-dev
         OUTPUT_VARIABLE host_qt_version ERROR_QUIET)
+    # "6.4.2+dfsg-10" -> "6.4.2+dfsg": the version without Debian's revision.
+    string(REGEX REPLACE "-[^-]*$" "" host_upstream "${host_qt_version}")
     # The stamp holds the version it was built from; the newest build wins.
     file(GLOB stamps "${cache}/qt-windows-*/.complete")
     set(newest "")
     foreach(stamp IN LISTS stamps)
         file(STRINGS "${stamp}" built LIMIT_COUNT 1)
-        if(built STREQUAL host_qt_version AND (NOT newest OR "${stamp}" IS_NEWER_THAN "${newest}"))
+        string(REGEX REPLACE "-[^-]*$" "" built_upstream "${built}")
+        if(built_upstream STREQUAL host_upstream AND (NOT newest OR "${stamp}" IS_NEWER_THAN "${newest}"))
             set(newest "${stamp}")
         endif()
     endforeach()
     if(NOT newest)
-        message(FATAL_ERROR "No Qt for Windows built from qt6-base-dev ${host_qt_version} in ${cache}: "
+        message(FATAL_ERROR "No Qt for Windows built from Qt ${host_upstream} (qt6-base-dev ${host_qt_version}) in ${cache}: "
             "run scripts/build-windows.sh, or set QUILLMERE_QT_WINDOWS to a Qt for Windows")
     endif()
     get_filename_component(QUILLMERE_QT_WINDOWS "${newest}" DIRECTORY)

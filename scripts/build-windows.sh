@@ -8,7 +8,8 @@
 #   2. the program, against that Qt;
 #   3. build/windows/Quillmere-<version>-windows-x86_64.zip (CPack).
 # With the argument "qt", only the first step; with "patches FOLDER", only
-# Qt's patched source unpacked into FOLDER and the applied patches listed.
+# Qt's patched source unpacked into FOLDER and the applied patches listed;
+# with "source-version", only the Debian version of the Qt source it builds.
 # The cache lives in $QUILLMERE_CACHE, else $XDG_CACHE_HOME/quillmere, else
 # ~/.cache/quillmere.
 set -eu
@@ -58,7 +59,7 @@ prefix_for() {
 }
 qt_prefix=$(prefix_for "$qt_version")
 
-# Downloads Debian's qt6-base source of version $qt_version into the current
+# Downloads Debian's qt6-base source of version $source_version into the current
 # folder and unpacks it into ./source with the patch series applied, one
 # patch at a time, except those in $skipped_patches. Stops at a patch that
 # does not apply, naming it. Lists the applied patches in ./applied.
@@ -68,7 +69,7 @@ unpack_patched_source() {
     sandbox=""
     [ "$(id -u)" -ne 0 ] || sandbox="-o APT::Sandbox::User=root"
     # shellcheck disable=SC2086
-    apt-get $sandbox source -q --download-only "qt6-base=$qt_version" >/dev/null
+    apt-get $sandbox source -q --download-only "qt6-base=$source_version" >/dev/null
     # Without Debian's keyring dpkg-source cannot check the signature of the
     # .dsc and says so at length; apt has checked every file against the
     # archive's signed index. Its words go to the log (if there is one).
@@ -87,7 +88,7 @@ unpack_patched_source() {
         esac
         # shellcheck disable=SC2086
         if ! patch -d source --batch --forward --silent ${options:--p1} <"source/debian/patches/$patch" >/dev/null; then
-            echo "Debian's patch $patch does not apply to Qt $qt_version: stopping." >&2
+            echo "Debian's patch $patch does not apply to Qt $source_version: stopping." >&2
             exit 1
         fi
         echo "$patch" >>applied
@@ -127,6 +128,50 @@ run_logged() {
     fi
 }
 
+# Qt for Windows is built from the source of the Qt whose tools (moc, rcc)
+# the build uses. Once the archive has moved past the installed Debian
+# revision (a point or security update), that revision's source is no
+# longer offered; another Debian revision of the same upstream Qt differs
+# only in Debian's patches, so the newest such source is built instead. The
+# machine's own Qt is never changed: with no source of its upstream version
+# on offer, the script stops and names the command a person may choose.
+source_versions() {
+    apt-cache showsrc qt6-base 2>/dev/null | sed -n 's/^Version: *//p'
+}
+# The newest offered source version of the upstream Qt of Debian version $1
+# (the version itself when it is offered), or nothing.
+source_version_for() {
+    best=""
+    for offered in $(source_versions); do
+        [ "${offered%-*}" = "${1%-*}" ] || continue
+        if [ -z "$best" ] || [ "$offered" = "$1" ] || { [ "$best" != "$1" ] &&
+            dpkg --compare-versions "$offered" gt "$best"; }; then
+            best=$offered
+        fi
+    done
+    echo "$best"
+}
+source_version=$qt_version
+if [ ! -f "$qt_prefix/.complete" ] || [ "${1:-}" = patches ]; then
+    source_version=$(source_version_for "$qt_version")
+    if [ -z "$source_version" ]; then
+        echo "No source of Qt ${qt_version%-*} (installed: qt6-base-dev $qt_version) is offered by apt." \
+            "Add a deb-src line for this release, or bring the installed Qt to a version whose source" \
+            "is offered (as root: apt-get install --only-upgrade qt6-base-dev qt6-base-dev-tools)," \
+            "and run this again." >&2
+        exit 1
+    fi
+    if [ "$source_version" != "$qt_version" ]; then
+        echo "The source of qt6-base $qt_version is no longer offered; building Qt for Windows from" \
+            "$source_version, a Debian revision of the same Qt ${qt_version%-*}." >&2
+        qt_prefix=$(prefix_for "$source_version")
+    fi
+fi
+[ "${1:-}" != source-version ] || {
+    echo "$source_version"
+    exit 0
+}
+
 # "patches FOLDER": only unpack the patched source there and list the patches.
 if [ "${1:-}" = patches ]; then
     mkdir -p "$2"
@@ -136,36 +181,9 @@ if [ "${1:-}" = patches ]; then
     exit 0
 fi
 
-# Qt for Windows is built from the source of exactly the Qt whose tools
-# (moc, rcc) the build uses. Once the archive has moved past the installed
-# version (a point release), its source is no longer offered: then the
-# installed Qt is brought to the archive's version, whose source is.
-source_offered() {
-    apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $1"
-}
-if [ ! -f "$qt_prefix/.complete" ] && ! source_offered "$qt_version"; then
-    candidate=$(apt-cache policy qt6-base-dev | sed -n 's/^ *Candidate: *//p')
-    candidate_source=$(apt-cache show "qt6-base-dev=$candidate" 2>/dev/null |
-        sed -n 's/^Source: *[^ ]* *(\(.*\))$/\1/p' | head -n 1)
-    candidate_source=${candidate_source:-$candidate}
-    if [ "$candidate" != "$qt_version" ] && source_offered "$candidate_source" && [ "$(id -u)" -eq 0 ]; then
-        echo "The source of Qt $qt_version is no longer offered; bringing qt6-base-dev to $candidate," \
-            "whose source is, so that Qt for Windows and the host tools stay one version."
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --only-upgrade qt6-base-dev qt6-base-dev-tools >/dev/null
-        qt_version=$(installed_qt_version)
-        qt_prefix=$(prefix_for "$qt_version")
-    else
-        echo "The source of the installed Qt $qt_version is not offered by apt (its candidate is" \
-            "${candidate:-none}, source ${candidate_source:-none}). Bring qt6-base-dev and its source" \
-            "to one version (as root: apt-get install --only-upgrade qt6-base-dev qt6-base-dev-tools)" \
-            "and run this again." >&2
-        exit 1
-    fi
-fi
-
 # The stamp is written last: a build cut short is started again.
 if [ ! -f "$qt_prefix/.complete" ]; then
-    echo "Building Qt $qt_version for Windows into $qt_prefix (once; about half an hour on 2 cores)"
+    echo "Building Qt $source_version for Windows into $qt_prefix (once; about half an hour on 2 cores)"
     rm -rf "$qt_prefix"
     mkdir -p "$cache"
     work=$(mktemp -d "$cache/qt-build-XXXXXX")
@@ -192,7 +210,7 @@ if [ ! -f "$qt_prefix/.complete" ]; then
         cp ../applied "$qt_prefix/share/quillmere/debian-patches-applied"
         cp ../source/debian/patches/series "$qt_prefix/share/quillmere/debian-patches-series"
     )
-    echo "$qt_version" >"$qt_prefix/.complete"
+    echo "$source_version" >"$qt_prefix/.complete"
     rm -rf "$work"
     trap - EXIT
 fi
