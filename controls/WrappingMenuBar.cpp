@@ -468,6 +468,12 @@ void WrappingMenuBar::menuHidden()
     // The menu closed itself: a command was chosen, or the pointer clicked
     // elsewhere. The bar is left; a command the keyboard chose finds the
     // focus where it was before F10.
+    leaveBar();
+}
+
+void WrappingMenuBar::leaveBar()
+{
+    closeMenu();
     m_followsPointer = false;
     leaveKeyboardMode();
     select(nullptr);
@@ -475,9 +481,7 @@ void WrappingMenuBar::menuHidden()
 
 void WrappingMenuBar::trigger(QAction *title)
 {
-    leaveKeyboardMode();
-    m_followsPointer = false;
-    select(nullptr);
+    leaveBar();
     if (title && title->isEnabled())
         title->trigger();
 }
@@ -526,8 +530,7 @@ void WrappingMenuBar::leaveKeyboardMode()
 void WrappingMenuBar::selectFromKeyboard()
 {
     if (m_keyboard && !m_open) {
-        leaveKeyboardMode();
-        select(nullptr);
+        leaveBar();
         return;
     }
     closeMenu();
@@ -552,10 +555,13 @@ void WrappingMenuBar::grabMnemonics()
     for (auto it = m_mnemonics.cbegin(); it != m_mnemonics.cend(); ++it)
         releaseShortcut(it.key());
     m_mnemonics.clear();
+    m_letters.clear();
     for (QAction *title : actions()) {
         const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
-        if (!title->isSeparator() && !mnemonic.isEmpty())
-            m_mnemonics.insert(grabShortcut(mnemonic, Qt::WindowShortcut), title);
+        if (title->isSeparator() || mnemonic.isEmpty())
+            continue;
+        m_mnemonics.insert(grabShortcut(mnemonic, Qt::WindowShortcut), title);
+        m_letters.insert(title, QString(QChar(char16_t(mnemonic[0].key()))).toCaseFolded());
     }
 }
 
@@ -758,10 +764,7 @@ bool WrappingMenuBar::menuEvent(QWidget *popup, QEvent *event)
         // The bar was not entered while the menu had the pointer, so it
         // would not hear the pointer leave: the title is selected again by
         // the next movement over it.
-        closeMenu();
-        m_followsPointer = false;
-        leaveKeyboardMode();
-        select(nullptr);
+        leaveBar();
     }
     return true;
 }
@@ -772,8 +775,7 @@ void WrappingMenuBar::mousePressEvent(QMouseEvent *event)
         return;
     QAction *title = actionAt(event->position().toPoint());
     if (!title || !title->isEnabled()) {
-        leaveKeyboardMode();
-        select(nullptr);
+        leaveBar();
         return;
     }
     if (title->menu()) {
@@ -833,10 +835,7 @@ void WrappingMenuBar::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Escape:
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        leaveKeyboardMode();
-        select(nullptr);
-        return;
+    case Qt::Key_Backtab: leaveBar(); return;
     default: break;
     }
 
@@ -846,8 +845,7 @@ void WrappingMenuBar::keyPressEvent(QKeyEvent *event)
     if (text.size() == 1 && text[0].isPrint()) {
         QList<QAction *> matching;
         for (QAction *title : selectable()) {
-            const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
-            if (!mnemonic.isEmpty() && QString(QChar(char16_t(mnemonic[0].key()))).toCaseFolded() == text)
+            if (m_letters.value(title) == text)
                 matching.append(title);
         }
         if (matching.size() == 1) {

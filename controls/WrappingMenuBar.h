@@ -105,6 +105,9 @@ private:
     void open(QAction *title, bool selectFirstItem);
     void closeMenu();
     void menuHidden();
+    // The bar lets go: no menu, no selection, and the keyboard back with the
+    // widget that had it before F10.
+    void leaveBar();
     // Acts on a title without a menu, then leaves the bar.
     void trigger(QAction *title);
     // The pointer came over `title` while menus follow it.
@@ -132,6 +135,7 @@ private:
     QPointer<QWidget> m_focusBefore;
     QPointer<QWidget> m_watchedWindow;
     QHash<int, QPointer<QAction>> m_mnemonics; // shortcut id → title
+    QHash<QAction *, QString> m_letters; // title → its underlined letter, case-folded
 
     mutable std::optional<QList<QSize>> m_titleSizes;
     mutable std::optional<QList<QRect>> m_placed;
