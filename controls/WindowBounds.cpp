@@ -25,17 +25,16 @@ QList<QRect> screenGeometries()
 WindowBounds::WindowBounds(QWidget *window)
     : QObject(window)
     , m_window(window)
+    , m_settling(this, [this] { followFrame(); })
 {
     window->installEventFilter(this);
-    m_settle.setInterval(50);
-    connect(&m_settle, &QTimer::timeout, this, &WindowBounds::followFrame);
 }
 
 QRect WindowBounds::outer() const
 {
     // Until the window is framed, its frame geometry is only its client
     // geometry; the bounds it was given are the truth then.
-    if (m_placed && (!m_window->isVisible() || settling()))
+    if (m_placed && (!m_window->isVisible() || m_settling.active()))
         return m_wanted;
     if (!positionKnown())
         return QRect(m_wanted.topLeft(), frameGeometry().size());
@@ -65,15 +64,11 @@ void WindowBounds::setOuter(const QRect &bounds)
     fitFrame();
 }
 
-bool WindowBounds::settling() const
-{
-    return m_shown.isValid() && m_shown.elapsed() < SettleMilliseconds;
-}
-
 QSize WindowBounds::frame() const
 {
     // While the frame is not known, the last one known holds.
-    return frameKnown() ? measuredFrame() : m_frame;
+    const QSize measured = measuredFrame();
+    return known(measured) ? measured : m_frame;
 }
 
 QSize WindowBounds::measuredFrame() const
@@ -86,12 +81,6 @@ QSize WindowBounds::measuredFrame() const
         return { margins.left() + margins.right(), margins.top() + margins.bottom() };
     }
     return m_window->frameGeometry().size() - m_window->size();
-}
-
-bool WindowBounds::frameKnown() const
-{
-    const QSize frame = measuredFrame();
-    return frame.width() >= 0 && frame.height() >= 0;
 }
 
 void WindowBounds::fitFrame()
@@ -110,8 +99,8 @@ void WindowBounds::fitFrame()
 
 void WindowBounds::followFrame()
 {
-    if (!settling() || !m_placed) {
-        m_settle.stop();
+    if (!m_placed) {
+        m_settling.stop();
         return;
     }
     if (frame() == m_frame)
@@ -200,34 +189,33 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         // screens there are now (a screen may have gone, or a scale shrunk
         // it).
         keepReachable(QSize(), m_origin);
-        if (!m_shown.isValid()) {
-            m_shown.start();
-            m_settle.start();
+        if (!m_settling.started()) {
+            m_settling.start();
             fitFrame(); // some platforms know the frame as soon as the window exists
         }
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (!m_shown.isValid())
+        if (!m_settling.started())
             break; // placed before showing: our own doing
-        if (!frameKnown())
+        if (!known(measuredFrame()))
             break; // the window manager is reparenting it: a passing place
         // The window manager frames the window just after it is shown; a
         // frame that became known or changed resizes the client to fit.
-        if (settling() && frame() != m_frame) {
+        if (m_settling.active() && frame() != m_frame) {
             fitFrame();
             break;
         }
         // Where it was asked to be, as asked: our own fit, or the manager
         // framing it. Anything else is the user's (or the manager's) choice,
         // and the window's own bounds hold from now on.
-        if (settling() && m_window->size() == m_wanted.size() - m_frame
+        if (m_settling.active() && m_window->size() == m_wanted.size() - m_frame
             && frameGeometry().topLeft() == m_wanted.topLeft())
             break;
         m_placed = false;
         break;
     case QEvent::WindowStateChange:
-        if (m_shown.isValid())
+        if (m_settling.started())
             m_placed = false; // maximised, minimised or restored by the user
         break;
     default: break;

@@ -16,11 +16,11 @@
 // by a position nobody knows; the size is the window's own.
 #pragma once
 
-#include <QElapsedTimer>
+#include "FrameSettling.h"
+
 #include <QList>
 #include <QObject>
 #include <QRect>
-#include <QTimer>
 
 class QWidget;
 
@@ -29,7 +29,7 @@ class WindowBounds : public QObject {
 
 public:
     // How long after the first showing a late frame still corrects the size.
-    static constexpr int SettleMilliseconds = 3000;
+    static constexpr int SettleMilliseconds = FrameSettling::Milliseconds;
 
     explicit WindowBounds(QWidget *window);
 
@@ -74,14 +74,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool settling() const;
     QRect frameGeometry() const;
     QSize frame() const;
     QSize measuredFrame() const;
-    // False while Qt measures the frame window at the size it was made with
-    // (1 x 1), between a window manager's reparenting and its first
-    // configure.
-    bool frameKnown() const;
+    // False for a frame measured while Qt sees the frame window at the size
+    // it was made with (1 x 1), between a window manager's reparenting and
+    // its first configure: its extents come out negative.
+    static bool known(const QSize &frame) { return frame.width() >= 0 && frame.height() >= 0; }
     void fitFrame();
     // Follows the frame while the window settles: the window manager may
     // announce it after the window's last move, and Qt then sends no event.
@@ -91,7 +90,6 @@ private:
     QRect m_wanted;
     QSize m_frame { 0, 0 }; // the frame's size when the client was last fitted
     bool m_placed = false;
-    QElapsedTimer m_shown;
-    QTimer m_settle;
+    FrameSettling m_settling;
     Origin m_origin = Origin::Program;
 };

@@ -5,16 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
-
-namespace {
-
-// How long after the first showing the window manager's frame may still
-// change the window's outer size.
-constexpr int FramingMilliseconds = 3000;
-
-} // namespace
 
 TAboutBox *AboutBox = nullptr;
 
@@ -22,6 +13,7 @@ TAboutBox::TAboutBox(const platform::Services &services, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TAboutBox>())
     , m_services(services)
+    , m_framing(this, [this] { followFrame(); })
 {
     AboutBox = this;
     ui->setupUi(this);
@@ -29,9 +21,6 @@ TAboutBox::TAboutBox(const platform::Services &services, QWidget *parent)
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     connect(ui->OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
-    m_framing = new QTimer(this);
-    m_framing->setInterval(50);
-    connect(m_framing, &QTimer::timeout, this, &TAboutBox::followFrame);
     ui->ProgramIcon->setAccessibleName(tr("Singer"));
     ui->ProgramIcon->setAccessibleDescription(tr("A caricature of a singer holding a microphone"));
 }
@@ -46,12 +35,11 @@ void TAboutBox::showEvent(QShowEvent *event)
 {
     // The language may have changed the captions since the last showing.
     sizeCaptionsToTexts();
-    if (!m_firstShown.isValid()) { // the first showing; later ones open where it was left
+    if (!m_framing.started()) { // the first showing; later ones open where it was left
         // The picture is decoded when it is first needed, not at start-up.
         ui->ProgramIcon->setPixmap(pictures::read(QStringLiteral(":/pictures/singer.jpg"), "jpeg"));
         centreOnScreen();
-        m_firstShown.start();
-        m_framing->start();
+        m_framing.start();
     }
     m_opening = true;
     QDialog::showEvent(event);
@@ -77,13 +65,10 @@ void TAboutBox::centreOnScreen()
 
 void TAboutBox::followFrame()
 {
-    // The window manager frames the window just after it is first shown,
-    // and may tell the frame's size later still, without an event to the
-    // window: centred again whenever its outer size has changed, until the
-    // frame has had time to settle. A move by the user changes no size and
-    // stays.
-    if (!isVisible() || m_firstShown.elapsed() >= FramingMilliseconds) {
-        m_framing->stop();
+    // Centred again whenever its outer size has changed while the frame
+    // settles. A move by the user changes no size and stays.
+    if (!isVisible()) {
+        m_framing.stop();
         return;
     }
     if (size().grownBy(frameMargins()) != m_centred)
@@ -108,7 +93,7 @@ bool TAboutBox::event(QEvent *event)
         sizeCaptionsToTexts();
     // The frame is often known by the first activation: no need to wait
     // for the next look then.
-    if (event->type() == QEvent::WindowActivate && m_framing->isActive())
+    if (event->type() == QEvent::WindowActivate && m_framing.active())
         followFrame();
     // Activation reads the facts once per opening; coming back to the
     // window from another program activates it again but reads nothing.

@@ -4,17 +4,16 @@
 // where it was left.
 #pragma once
 
+#include "controls/FrameSettling.h"
 #include "platform/Services.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <memory>
 
 namespace Ui {
 class TAboutBox;
 }
-class QTimer;
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -39,8 +38,7 @@ private:
     std::unique_ptr<Ui::TAboutBox> ui;
     const platform::Services &m_services;
     bool m_opening = false; // shown, and not yet activated since
-    QElapsedTimer m_firstShown; // since the first showing; the frame is known only shortly after
-    QTimer *m_framing = nullptr; // looks at the frame while it may change
+    FrameSettling m_framing; // looks at the frame while the window manager frames the window
     QSize m_centred; // the outer size the window was last centred with
 };
 
