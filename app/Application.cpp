@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorBox.h"
+#include "Style.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -15,6 +16,7 @@ Application::Application(int &argc, char **argv)
     // The installed desktop entry's name: a Wayland compositor or an X11
     // dock matches the window to the entry (icon, name, pinning) by it.
     setDesktopFileName(QStringLiteral("org.quillmere.Quillmere"));
+    setStyle(new Style);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

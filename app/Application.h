@@ -5,6 +5,8 @@
 // application's title; the program goes on. While a box is open (or about to
 // open), the same message is not shown a second time, so an error that
 // repeats every second does not stack boxes.
+//
+// It also gives the program its name, desktop entry and style.
 #pragma once
 
 #include <QApplication>

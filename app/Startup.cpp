@@ -5,7 +5,6 @@
 #include "DisplayChoice.h"
 #include "Fonts.h"
 #include "QtTranslations.h"
-#include "Style.h"
 #include "WindowSet.h"
 #include "controls/Pictures.h"
 #include "forms/Unit1.h"
@@ -49,7 +48,6 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     std::optional<DisplayChoice::FatalGuard> fatalGuard(std::in_place, display);
     Application app(display.argc(), display.argv());
     fatalGuard.reset();
-    app.setStyle(new Style);
     qttranslations::install(app);
     // Pixmaps rather than files: a file name makes QIcon look for icon
     // engine plugins first, and raw pixels need no decoder.

@@ -1,5 +1,7 @@
 #include "WrappingMenuBar.h"
 
+#include "DropDownMenu.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -17,6 +19,15 @@
 #include <climits>
 
 namespace {
+
+// Whether a menu that is open lies at `global`.
+bool overAMenu(const QPoint &global)
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [&global](const QWidget *window) {
+        return qobject_cast<const QMenu *>(window) && window->isVisible() && window->geometry().contains(global);
+    });
+}
 
 // A title as a screen reader sees it: a menu item of the bar, at the place
 // where the bar draws it.
@@ -416,26 +427,35 @@ void WrappingMenuBar::open(QAction *title, bool selectFirstItem)
     }
 
     // Below the title, its edge at the title's leading edge; above it where
-    // only there is room; else where QMenu puts a menu that fits nowhere.
+    // only there is room. A drop-down menu that fits neither way opens in the
+    // larger of the two and scrolls; another menu goes where QMenu puts a
+    // menu that fits nowhere.
     const QRect rect = actionGeometry(title);
     const QSize size = menu->sizeHint();
+    const QPoint top = mapToGlobal(rect.topLeft());
     QPoint at = mapToGlobal(isRightToLeft() ? QPoint(rect.right() + 1 - size.width(), rect.bottom() + 1)
                                             : rect.bottomLeft() + QPoint(0, 1));
     QScreen *screen = window()->screen();
     if (QScreen *under = screen->virtualSiblingAt(mapToGlobal(rect.center())))
         screen = under;
     const QRect available = screen->availableGeometry();
-    const int above = mapToGlobal(rect.topLeft()).y() - size.height();
-    if (at.y() + size.height() > available.bottom() + 1 && above >= available.top())
-        at.setY(above);
-
+    const QRect below(at.x(), at.y(), size.width(), available.bottom() + 1 - at.y());
+    const QRect above(at.x(), available.top(), size.width(), top.y() - available.top());
+    const bool fitsBelow = size.height() <= below.height();
+    const bool fitsAbove = size.height() <= above.height();
+    if (!fitsBelow && fitsAbove)
+        at.setY(top.y() - size.height());
     m_open = menu;
     m_openHides = connect(menu, &QMenu::aboutToHide, this, &WrappingMenuBar::menuHidden);
     updateApplicationFilter();
     // Clicks outside the menu are given to what lies under them once the
     // menu has closed; the bar says otherwise for its own clicks.
     menu->setAttribute(Qt::WA_NoMouseReplay, false);
-    menu->popup(at);
+    auto *dropDown = qobject_cast<DropDownMenu *>(menu);
+    if (dropDown && !fitsBelow && !fitsAbove)
+        dropDown->popupWithin(at.x(), below.height() >= above.height() ? below : above);
+    else
+        menu->popup(at);
     if (selectFirstItem) {
         const QList<QAction *> items = menu->actions();
         auto first = std::find_if(items.begin(), items.end(),
@@ -737,9 +757,12 @@ bool WrappingMenuBar::menuEvent(QWidget *popup, QEvent *event)
     if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress)
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint());
-    if (!rect().contains(at))
-        return false; // QMenu's: over itself, or outside everything
+    const QPoint global = mouse->globalPosition().toPoint();
+    const QPoint at = mapFromGlobal(global);
+    // Over a menu the pointer is the menu's, also where the menu covers the
+    // bar's lower rows; outside everything it is QMenu's too.
+    if (!rect().contains(at) || overAMenu(global))
+        return false;
     QAction *title = actionAt(at);
     if (event->type() == QEvent::MouseMove) {
         if (m_followsPointer)

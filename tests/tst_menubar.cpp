@@ -143,6 +143,51 @@ QRect pixelsOf(WrappingMenuBar *bar, QAction *title)
         .toAlignedRect();
 }
 
+// A menu's items that the keyboard and the pointer can choose, in order.
+QList<QAction *> choosable(QMenu *menu)
+{
+    QList<QAction *> items;
+    for (QAction *item : menu->actions()) {
+        if (item->isVisible() && item->isEnabled() && !item->isSeparator())
+            items << item;
+    }
+    return items;
+}
+
+// A dialog's default button (OK), or its first button.
+QPushButton *defaultButtonOf(QWidget *dialog)
+{
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->isVisible() && button->isDefault())
+            return button;
+    }
+    return buttons.value(0);
+}
+
+// What `keys` do after F10 (see focusReturnsAfterAModalWindow), done with
+// the pointer: the title and the menu item clicked; no keys: `button`
+// clicked.
+void clickThrough(QMainWindow &window, QPushButton *button, const QList<int> &keys)
+{
+    if (keys.isEmpty()) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    WrappingMenuBar *bar = barOf(window);
+    QAction *title = bar->actions().value(int(keys.count(Qt::Key_Right)));
+    click(bar, title);
+    QMenu *menu = title->menu();
+    if (!menu)
+        return;
+    QTRY_VERIFY(menu->isVisible());
+    const QList<QAction *> items = choosable(menu);
+    // The first Down opens the menu on its first item.
+    const qsizetype down = keys.count(Qt::Key_Down) - 1;
+    QAction *item = keys.contains(Qt::Key_Up) ? items.last() : items.value(down);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
 } // namespace
 
 class TestMenuBar : public QObject {
@@ -289,7 +334,7 @@ private slots:
         if (screen.contains(QRect(below, menu.size())))
             QCOMPARE(menu.topLeft(), below);
         else
-            QVERIFY(screen.contains(menu) || menu.height() > screen.height());
+            QVERIFY(screen.contains(menu));
         // A picture of the window with the menu open over it.
         const QRect area = window.geometry() | links->menu()->geometry();
         QPixmap picture(area.size() * window.devicePixelRatio());
@@ -309,6 +354,58 @@ private slots:
         press(Qt::Key_Escape);
         QTRY_VERIFY(!bar->activeAction());
         QCOMPARE(QApplication::focusWidget(), before);
+    }
+
+    // Each drop-down menu, opened by a click and by the keyboard, opens on the
+    // screen wholly below or wholly above its title, never over it; one
+    // taller than the room there scrolls, down to its last item (growing
+    // towards the screen's top as it does, as QMenu's scrolling menus do).
+    void menusOpenOffTheirTitles()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        const QRect screen = window.screen()->availableGeometry();
+        for (QAction *title : bar->actions()) {
+            QMenu *menu = title->menu();
+            if (!menu)
+                continue;
+            for (const bool byKeyboard : { false, true }) {
+                const QString what
+                    = title->text() + (byKeyboard ? QStringLiteral(" (keyboard)") : QStringLiteral(" (pointer)"));
+                if (byKeyboard) {
+                    press(Qt::Key_F10);
+                    while (bar->activeAction() != title && bar->activeAction() != bar->actions().last())
+                        press(Qt::Key_Right);
+                    QCOMPARE(bar->activeAction(), title);
+                    press(Qt::Key_Down);
+                } else
+                    click(bar, title);
+                QTRY_VERIFY2(menu->isVisible(), qPrintable(what));
+                const QRect area = menu->geometry();
+                const QRect titleArea(
+                    bar->mapToGlobal(bar->actionGeometry(title).topLeft()), bar->actionGeometry(title).size());
+                QVERIFY2(screen.contains(area), qPrintable(what));
+                QVERIFY2(area.top() > titleArea.bottom() || area.bottom() < titleArea.top(), qPrintable(what));
+
+                const QList<QAction *> items = choosable(menu);
+                if (!menu->activeAction())
+                    press(Qt::Key_Down);
+                for (int i = 0; i < items.size() && menu->activeAction() != items.last(); ++i)
+                    press(Qt::Key_Down);
+                QCOMPARE(menu->activeAction(), items.last());
+                QVERIFY2(menu->rect().contains(menu->actionGeometry(items.last())), qPrintable(what));
+                QVERIFY2(screen.contains(menu->geometry()), qPrintable(what));
+
+                press(Qt::Key_Escape);
+                QTRY_VERIFY(!menu->isVisible());
+                if (bar->activeAction())
+                    press(Qt::Key_Escape);
+                QTRY_VERIFY(!bar->activeAction());
+            }
+        }
     }
 
     // Alt pressed and released alone does what F10 does (Qt's own step,
@@ -497,6 +594,39 @@ private slots:
         }
     }
 
+    // Where a first-row title's menu covers the bar's next row, the pointer
+    // over the menu is the menu's: moving onto its first item selects that
+    // item and a click on it chooses it; no title of the row under it opens.
+    void pointerOverAMenuIsTheMenus()
+    {
+        FakeServices s;
+        TQuillmere window(s.services);
+        TForm5 languages; // what the first item opens
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        QAction *title = bar->actions().first();
+        QMenu *menu = title->menu();
+        click(bar, title);
+        QTRY_VERIFY(menu->isVisible());
+        QAction *first = menu->actions().first();
+        const QPoint item = menu->mapToGlobal(menu->actionGeometry(first).center());
+        if (!QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).contains(item))
+            QSKIP("the menu does not cover the bar here");
+        QVERIFY(bar->actionAt(bar->mapFromGlobal(item)));
+
+        QTest::mouseMove(menu->windowHandle(), menu->windowHandle()->mapFromGlobal(item));
+        QTRY_COMPARE(menu->activeAction(), first);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(bar->activeAction(), title);
+        int chosen = 0;
+        connect(first, &QAction::triggered, this, [&chosen] { ++chosen; });
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->windowHandle()->mapFromGlobal(item));
+        QTRY_COMPARE(chosen, 1);
+        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY(languages.isVisible());
+    }
+
     // A title without a menu acts on Enter, as on a click, and the bar then
     // gives the focus back.
     void enterTriggersATitleWithoutAMenu()
@@ -527,22 +657,40 @@ private slots:
     void focusReturnsAfterAModalWindow_data()
     {
         QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("byPointer");
         QTest::addColumn<QString>("closing");
-        // Down opens the main menu on its first item.
-        QTest::newRow("language window, Esc") << QList<int> { Qt::Key_Down } << "Esc";
-        QTest::newRow("calendar, Esc") << QList<int> { Qt::Key_Down, Qt::Key_Down } << "Esc";
-        QTest::newRow("calendar, its close button") << QList<int> { Qt::Key_Down, Qt::Key_Down } << "close";
-        QTest::newRow("colour chooser, Esc") << QList<int> { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down } << "Esc";
-        QTest::newRow("colour chooser, Enter") << QList<int> { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down } << "Enter";
-        QTest::newRow("information window, its close button") << QList<int> { Qt::Key_Down, Qt::Key_Up } << "close";
-        QTest::newRow("information window, Esc") << QList<int> { Qt::Key_Down, Qt::Key_Up } << "Esc";
-        QTest::newRow("About, Enter") << QList<int> { Qt::Key_Right } << "Enter";
-        QTest::newRow("About, its close button") << QList<int> { Qt::Key_Right } << "close";
+        // Opened by the keyboard: F10, these keys, Enter; Down opens the main
+        // menu on its first item. By the pointer: the same title and item
+        // clicked. No keys: the focused button, whose tool fails once, opens
+        // the error box.
+        const QList<int> languages { Qt::Key_Down };
+        const QList<int> calendar { Qt::Key_Down, Qt::Key_Down };
+        const QList<int> colours { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down };
+        const QList<int> information { Qt::Key_Down, Qt::Key_Up };
+        const QList<int> about { Qt::Key_Right };
+        QTest::newRow("language window, Esc") << languages << false << "Esc";
+        QTest::newRow("calendar, Esc") << calendar << false << "Esc";
+        QTest::newRow("calendar, its close button") << calendar << false << "close";
+        QTest::newRow("colour chooser, Esc") << colours << false << "Esc";
+        QTest::newRow("colour chooser, Enter") << colours << false << "Enter";
+        QTest::newRow("information window, its close button") << information << false << "close";
+        QTest::newRow("information window, Esc") << information << false << "Esc";
+        QTest::newRow("About, Enter") << about << false << "Enter";
+        QTest::newRow("About, its close button") << about << false << "close";
+        QTest::newRow("error box, Enter") << QList<int> {} << false << "Enter";
+        QTest::newRow("error box, Esc") << QList<int> {} << false << "Esc";
+        QTest::newRow("error box, its close button") << QList<int> {} << false << "close";
+        QTest::newRow("clicked: language window, Esc") << languages << true << "Esc";
+        QTest::newRow("clicked: calendar, its close button") << calendar << true << "close";
+        QTest::newRow("clicked: information window, Esc") << information << true << "Esc";
+        QTest::newRow("clicked: About, OK clicked") << about << true << "click OK";
+        QTest::newRow("clicked: error box, OK clicked") << QList<int> {} << true << "click OK";
     }
 
     void focusReturnsAfterAModalWindow()
     {
         QFETCH(QList<int>, keys);
+        QFETCH(bool, byPointer);
         QFETCH(QString, closing);
         FakeServices s;
         TQuillmere window(s.services);
@@ -578,16 +726,30 @@ private slots:
             closed = true;
             if (closing == "close")
                 modal->close();
+            else if (closing == "click OK")
+                QTest::mouseClick(defaultButtonOf(modal), Qt::LeftButton);
             else
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal.data(),
                     closing == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
         });
         closer.start();
-        press(Qt::Key_F10);
-        for (int key : keys)
-            press(Qt::Key(key));
-        press(Qt::Key_Return);
-        // (The colour chooser is gone once closed.)
+        if (keys.isEmpty())
+            s.launcher.failures = 1;
+        if (byPointer) {
+            clickThrough(window, prompt, keys);
+            // The pointer moves on from the bar, where the menu's first
+            // item was, which would leave the title under it selected.
+            QTest::mouseMove(window.windowHandle(),
+                window.windowHandle()->mapFromGlobal(prompt->mapToGlobal(prompt->rect().center())));
+        } else if (keys.isEmpty())
+            press(Qt::Key_Return);
+        else {
+            press(Qt::Key_F10);
+            for (int key : keys)
+                press(Qt::Key(key));
+            press(Qt::Key_Return);
+        }
+        // (The colour chooser and the error box are gone once closed.)
         QTRY_VERIFY(closed && (!modal || !modal->isVisible()));
         QVERIFY(!barOf(window)->activeAction());
         QCOMPARE(window.focusWidget(), prompt);

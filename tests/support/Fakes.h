@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -110,8 +111,17 @@ public:
 // Records what the windows asked to start or open, in order.
 class FakeLauncher final : public platform::ProgramStarter, public platform::AddressOpener {
 public:
-    void start(platform::Tool tool) override { started.push_back(tool); }
+    void start(platform::Tool tool) override
+    {
+        if (failures > 0) {
+            --failures;
+            throw std::runtime_error("The tool could not be started.");
+        }
+        started.push_back(tool);
+    }
     void open(const std::string &address) override { opened.push_back(address); }
+    // The next starts that fail as a handler's error does: by throwing.
+    int failures = 0;
     std::vector<platform::Tool> started;
     std::vector<std::string> opened;
 };
