@@ -86,13 +86,23 @@ QSize WindowBounds::measuredFrame() const
 void WindowBounds::fitFrame()
 {
     m_frame = frame();
+    const QSize inner = m_wanted.size() - m_frame;
     // The outer corner is given again with the size: while the window
     // manager frames the window, Qt can hold a passing position (the
     // client's place in the frame), and a resize alone would send the
     // window there.
-    if (positionKnown() && frameGeometry().topLeft() != m_wanted.topLeft())
+    if (positionKnown() && frameGeometry().topLeft() != m_wanted.topLeft()) {
+        // By the client's corner, from the window's own frame extents:
+        // QWidget::move() goes by the extents the widget last learnt, which
+        // a window manager that tells them late leaves behind.
+        const QWindow *handle = m_window->windowHandle();
+        const QMargins margins = handle ? handle->frameMargins() : QMargins(-1, -1, -1, -1);
+        if (margins.left() >= 0 && margins.top() >= 0) {
+            m_window->setGeometry(QRect(m_wanted.topLeft() + QPoint(margins.left(), margins.top()), inner));
+            return;
+        }
         m_window->move(m_wanted.topLeft());
-    const QSize inner = m_wanted.size() - m_frame;
+    }
     if (m_window->size() != inner)
         m_window->resize(inner);
 }

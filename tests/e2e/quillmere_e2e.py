@@ -675,6 +675,44 @@ class HostileSettings(ProgramFolder):
         self.assertEqual(read_ini(self.ini)["Quillmere"],
                          [("Top", "900"), ("Left", "1000"), ("Width", "506"), ("Height", "319")])
 
+class LateFrame(ProgramFolder):
+    """A window manager that tells a window's frame (_NET_FRAME_EXTENTS) only
+    some time after it has framed the window, which stays where it is while
+    its frame grows around it: tests/e2e/late_frame_wm."""
+
+    RUNS = 30
+
+    def test_about_centred_and_bounds_kept_when_the_frame_comes_late(self):
+        # Each run tells the frame after another delay, from 40 ms to 620 ms
+        # after the window asks to be shown.
+        wm = os.path.join(BUILD, "tests", "e2e", "late_frame_wm")
+        bounds = (200, 120, 506, 319)
+        with OtherDisplay("1280x1024", (wm, "40")) as display:
+            for run in range(self.RUNS):
+                delay = 40 + run * 20
+                with self.subTest(run=run, delay_ms=delay):
+                    if run:
+                        display.restart_window_manager((wm, str(delay)))
+                    with open(self.ini, "w") as f:
+                        f.write("[Quillmere]\nTop=%d\nLeft=%d\nWidth=%d\nHeight=%d\n"
+                                % (bounds[1], bounds[0], bounds[2], bounds[3]))
+                    p = self.start()
+                    self.assertEqual(wait_until_placed(p.window), bounds)
+                    x("xdotool", "windowactivate", "--sync", p.window)
+                    keys("F10", "Right", "Return")  # About
+                    about = wait_for(lambda: windows("About"), what="the About window")[0]
+                    left, top, width, height = wait_until_placed(about)
+                    self.assertLess(abs(left + width / 2 - 640), 2, (left, top, width, height))
+                    self.assertLess(abs(top + height / 2 - 512), 2, (left, top, width, height))
+                    x("xdotool", "windowactivate", "--sync", about)
+                    x("xdotool", "key", "Return")  # OK
+                    wait_for(lambda: not windows("About"), what="the About window to close")
+                    p.close()
+                    self.assertEqual(p.wait_exit(), 0)
+                    stored = dict(read_ini(self.ini)["Quillmere"])
+                    self.assertEqual(tuple(int(stored[k]) for k in ("Left", "Top", "Width", "Height")), bounds)
+
+
 def dismiss_error_box(test, p):
     """Waits for the error box beside the program's window (the program still
     running) and dismisses it with Enter."""
@@ -845,9 +883,9 @@ class SettingsFile(ProgramFolder):
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "42"))
 
 
-def start_display(size="1280x1024"):
-    """Starts Xvfb with a screen of that size and openbox; gives both
-    processes. Sets DISPLAY."""
+def start_display(size="1280x1024", wm_command=("openbox", "--sm-disable")):
+    """Starts Xvfb with a screen of that size and a window manager (openbox
+    unless told otherwise); gives both processes. Sets DISPLAY."""
     global DISPLAY
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-nolisten", "tcp",
@@ -857,24 +895,38 @@ def start_display(size="1280x1024"):
     with os.fdopen(read_fd) as f:
         DISPLAY = ":" + f.readline().strip()
     os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="quillmere-xdg-"))
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=DISPLAY),
+    return xvfb, start_window_manager(wm_command)
+
+
+def start_window_manager(command):
+    """Starts a window manager on DISPLAY and waits until it has taken the
+    screen; gives its process."""
+    x("xprop", "-root", "-remove", "_NET_SUPPORTING_WM_CHECK", check=False)
+    wm = subprocess.Popen(list(command), env=dict(os.environ, DISPLAY=DISPLAY),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in x("xprop", "-root", check=False),
              what="the window manager")
-    return xvfb, wm
+    return wm
 
 
 class OtherDisplay:
     """A display of another size for the length of a with-block: DISPLAY
     names it inside, and the tests' own display again after."""
 
-    def __init__(self, size):
+    def __init__(self, size, wm_command=("openbox", "--sm-disable")):
         self.size = size
+        self.wm_command = wm_command
 
     def __enter__(self):
         self.saved = DISPLAY
-        self.xvfb, self.wm = start_display(self.size)
+        self.xvfb, self.wm = start_display(self.size, self.wm_command)
         return self
+
+    def restart_window_manager(self, command):
+        """Another window manager in place of the one running."""
+        self.wm.kill()
+        self.wm.wait()
+        self.wm = start_window_manager(command)
 
     def __exit__(self, *_):
         global DISPLAY
