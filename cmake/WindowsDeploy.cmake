@@ -3,21 +3,30 @@
 # style, the JPEG reader of the About picture) in the folders Qt looks for
 # them next to the executable, and the compiler's runtime libraries.
 set(qt_libraries Qt6::Core Qt6::Gui Qt6::Widgets)
-set(qt_plugins
-    Qt6::QWindowsIntegrationPlugin platforms
-    Qt6::QWindowsVistaStylePlugin styles
-    Qt6::QJpegPlugin imageformats)
+# The plugins are taken by file: Debian's Qt 6.8 leaves the plugins' CMake
+# targets out of find_package(Qt6). Qt 6.8 carries the Windows styles in
+# qmodernwindowsstyle.dll (windowsvista and windows11), Qt 6.4 in
+# qwindowsvistastyle.dll.
+set(qt_plugin_folder ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS})
+set(style_plugin styles/qmodernwindowsstyle.dll)
+if(NOT EXISTS ${qt_plugin_folder}/${style_plugin})
+    set(style_plugin styles/qwindowsvistastyle.dll)
+endif()
+set(qt_plugins platforms/qwindows.dll ${style_plugin} imageformats/qjpeg.dll)
 
 set(deployed Quillmere.exe) # what is stripped once installed
 foreach(library IN LISTS qt_libraries)
     install(FILES $<TARGET_FILE:${library}> DESTINATION . COMPONENT runtime)
     list(APPEND deployed $<TARGET_FILE_NAME:${library}>)
 endforeach()
-while(qt_plugins)
-    list(POP_FRONT qt_plugins plugin folder)
-    install(FILES $<TARGET_FILE:${plugin}> DESTINATION ${folder} COMPONENT runtime)
-    list(APPEND deployed ${folder}/$<TARGET_FILE_NAME:${plugin}>)
-endwhile()
+foreach(plugin IN LISTS qt_plugins)
+    if(NOT EXISTS ${qt_plugin_folder}/${plugin})
+        message(FATAL_ERROR "Qt for Windows lacks the plugin ${qt_plugin_folder}/${plugin}")
+    endif()
+    get_filename_component(folder ${plugin} DIRECTORY)
+    install(FILES ${qt_plugin_folder}/${plugin} DESTINATION ${folder} COMPONENT runtime)
+    list(APPEND deployed ${plugin})
+endforeach()
 
 # Qt's own texts in the languages the program speaks besides English, where
 # the program looks for them first: a "translations" folder beside the
