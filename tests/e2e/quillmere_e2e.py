@@ -445,29 +445,82 @@ class EndToEnd(ProgramFolder):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
-    def test_information_window_is_whole_on_small_and_scaled_screens(self):
-        # Where its designed place does not fit, the window is moved whole
-        # onto the screen at its designed size (414 x 446 with the frame),
-        # once the window manager has said how large the frame is.
-        for size, scale in (("640x480", 1), ("1024x768", 1.5)):
+    def test_every_window_is_usable_on_small_and_scaled_screens(self):
+        # Screens from 640 x 480 to 2560 x 1440, scales 1 to 2: each window
+        # at its designed place is whole on the screen where it fits (the
+        # information window at its designed size, 414 x 446 with the frame);
+        # one that cannot fit keeps its title bar on the screen, never above
+        # it. The main window's stored bounds: a user's, partly off the
+        # screen, stay as stored; larger than the screen, they are made whole.
+        opened_by = {"Information": ("F10", "Down", "Up", "Return"), "Time": ("F10", "Down", "Down", "Return"),
+                     "About": ("F10", "Right", "Return"), "Select": ("F10", "Down", "Return")}
+        for size, scale in (("640x480", 1), ("800x600", 1.25), ("1024x768", 1.5), ("1280x1024", 2),
+                            ("2560x1440", 2)):
+            screen_width, screen_height = (int(v) for v in size.split("x"))
+            # At a fractional scale Qt rounds the frame's extents to whole
+            # logical pixels, which can put a window at the screen's edge up
+            # to 2 device pixels past it.
+            slack = 0 if scale == int(scale) else 2
+
+            def check_usable(what, bounds):
+                left, top, width, height = bounds
+                on_screen = (left >= 0 and top >= 0 and left + width <= screen_width + slack
+                             and top + height <= screen_height + slack)
+                if width <= screen_width and height <= screen_height:
+                    self.assertTrue(on_screen, (what, bounds))
+                else:
+                    self.assertTrue(top >= 0 and 0 <= left <= screen_width - 40, (what, bounds))
+
             with self.subTest(size=size, scale=scale), OtherDisplay(size):
-                p = Program(self.folder, extra_env={"QT_SCALE_FACTOR": str(scale)})
+                if os.path.exists(self.ini):
+                    os.remove(self.ini)
+                env = {"QT_SCALE_FACTOR": str(scale)}
+                p = Program(self.folder, extra_env=env)
                 self.programs.append(p)
-                x("xdotool", "windowactivate", "--sync", p.window)
-                keys("F10", "Down", "Up", "Return")  # "Главное меню", its last item
-                info = wait_for(lambda: windows("Information"), what="the information window")[0]
-                left, top, width, height = wait_until_placed(info)
-                x("import", "-window", info, os.path.join(ARTIFACTS, "information-window-%s-scale-%s.png" % (size, scale)))
-                screen_width, screen_height = (int(v) for v in size.split("x"))
-                # At a fractional scale Qt rounds the frame's extents to whole
-                # logical pixels, which can put a window at the screen's edge
-                # up to 2 device pixels past it.
-                slack = 0 if scale == int(scale) else 2
-                self.assertTrue(left >= 0 and top >= 0 and left + width <= screen_width + slack
-                                and top + height <= screen_height + slack, (left, top, width, height))
-                self.assertLessEqual(abs(width - 414 * scale), 2)
-                self.assertLessEqual(abs(height - 446 * scale), 2)
-                p.kill()
+                main = wait_until_placed(p.window)
+                check_usable("main window", main)
+                for title, names in opened_by.items():
+                    x("xdotool", "windowactivate", "--sync", p.window)
+                    keys(*names)
+                    window = wait_for(lambda: windows(title), what="the window " + title)[0]
+                    bounds = wait_until_placed(window)
+                    x("import", "-window", window,
+                      os.path.join(ARTIFACTS, "%s-window-%s-scale-%s.png" % (title.lower(), size, scale)))
+                    check_usable(title, bounds)
+                    if title == "Information" and bounds[2] <= screen_width and bounds[3] <= screen_height:
+                        self.assertLessEqual(abs(bounds[2] - 414 * scale), 2)
+                        self.assertLessEqual(abs(bounds[3] - 446 * scale), 2)
+                    x("wmctrl", "-i", "-c", window)
+                    wait_for(lambda: not windows(title), what="the window %s to close" % title)
+                p.close()
+                self.assertEqual(p.wait_exit(), 0)
+
+                # Stored bounds are in logical pixels; the frame's extents
+                # come in whole logical pixels, rounded.
+                stored = dict(read_ini(self.ini)["Quillmere"])
+                unit = scale
+                width, height = int(stored["Width"]), int(stored["Height"])
+                # A user's: hanging off the right and bottom edges, the title
+                # bar within reach.
+                user = (int((screen_width - 200) / unit), int((screen_height - 120) / unit), width, height)
+                # Not a user's: larger than the screen.
+                oversized = (10, 10, int(screen_width * 2 / unit), int(screen_height * 2 / unit))
+                for what, bounds in (("stored partly off the screen", user), ("stored oversized", oversized)):
+                    with open(self.ini, "w") as f:
+                        f.write("[Quillmere]\nTop=%d\nLeft=%d\nWidth=%d\nHeight=%d\n"
+                                % (bounds[1], bounds[0], bounds[2], bounds[3]))
+                    p = Program(self.folder, extra_env=env)
+                    self.programs.append(p)
+                    placed = wait_until_placed(p.window)
+                    if bounds is user:
+                        self.assertLessEqual(abs(placed[0] - bounds[0] * unit), 2 * scale, (what, placed))
+                        self.assertLessEqual(abs(placed[1] - bounds[1] * unit), 2 * scale, (what, placed))
+                    else:
+                        check_usable("main window " + what, placed)
+                        self.assertTrue(placed[2] <= screen_width and placed[3] <= screen_height + slack,
+                                        (what, placed))
+                    p.close()
+                    self.assertEqual(p.wait_exit(), 0)
 
     def test_calendar_and_about_windows_from_the_menus(self):
         p = self.start()
