@@ -1,6 +1,7 @@
 #include "Unit3.h"
 #include "ui_Unit3.h"
 
+#include "controls/ScrollingPage.h"
 #include "controls/SecondTimer.h"
 
 #include "InformationTexts.h"
@@ -22,6 +23,9 @@ TInformation::TInformation(const platform::Services &services, QWidget *parent)
 {
     Information = this;
     ui->setupUi(this);
+    // A screen too small for the window at its scale gets it smaller, with
+    // scroll bars to reach every row.
+    m_page = new ScrollingPage(this);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // Closing it hides it; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -55,6 +59,7 @@ void TInformation::showEvent(QShowEvent *event)
     // would only slow the start.
     for (QLabel *label : findChildren<QLabel *>())
         label->adjustSize();
+    m_page->fitToControls();
     QDialog::showEvent(event);
 }
 
@@ -64,8 +69,10 @@ void TInformation::setValue(QLabel *label, const std::string &text)
     if (label->text() == value)
         return;
     label->setText(value);
-    if (isVisible())
+    if (isVisible()) {
         label->adjustSize();
+        m_page->fitToControls();
+    }
 }
 
 void TInformation::Timer1Timer()

@@ -13,6 +13,7 @@ namespace Ui {
 class TInformation;
 }
 class QLabel;
+class ScrollingPage;
 class SecondTimer;
 
 class TInformation : public QDialog {
@@ -35,6 +36,7 @@ private:
 
     std::unique_ptr<Ui::TInformation> ui;
     const platform::Services &m_services;
+    ScrollingPage *m_page = nullptr;
     SecondTimer *Timer1 = nullptr;
 };
 

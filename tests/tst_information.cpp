@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +58,31 @@ private slots:
             QVERIFY(value->width() >= value->fontMetrics().horizontalAdvance(value->text()));
         }
         QCOMPARE(m_window->findChild<QLabel *>("Label33")->text(), "Текущий каталог");
+    }
+
+    // At its designed size every row shows and nothing scrolls; made
+    // smaller than its rows need (a small screen at a large scale), it gets
+    // a scroll bar that reaches the last row.
+    void everyRowWithinReachWhenSmaller()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        auto *area = m_window->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QLabel *last = m_window->findChild<QLabel *>("Label32");
+        const auto seen = [&] {
+            const QRect shown(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+            return area->viewport()->rect().contains(shown);
+        };
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(seen());
+
+        m_window->resize(m_window->width(), m_window->height() * 2 / 3);
+        QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(!seen());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QVERIFY(seen());
     }
 
     void oneRefreshInTheDesignedForms()

@@ -883,6 +883,53 @@ class SettingsFile(WineProgram):
         self.assertEqual(os.listdir(elsewhere), ["real.ini"])
 
 
+class HighDpi(WineProgram):
+    """Windows at 144 DPI (150 %) on small screens: a display of that size
+    for each case, and a Wine server started on it (Wine takes the screen's
+    size when its server starts)."""
+
+    def use_display(self, display):
+        """Ends the Wine server and starts the next one on `display`."""
+        subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
+        subprocess.run(["wineserver", "-w"], env=ENV, capture_output=True)
+        ENV["DISPLAY"] = display
+        subprocess.run(["wineserver", "-p"], env=ENV, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def test_windows_fit_small_screens_at_144_dpi(self):
+        saved = ENV["DISPLAY"]
+        registry_import('[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:00000090\n')
+        try:
+            for size in ("800x600", "1024x768"):
+                with self.subTest(size=size), e2e.OtherDisplay(size):
+                    self.use_display(e2e.DISPLAY)
+                    screen_width, screen_height = (int(v) for v in size.split("x"))
+                    p = self.start()
+                    main = e2e.wait_until_placed(p.window)
+                    p.shot("wine-main-window-144-dpi-%s.png" % size)
+                    self.assertTrue(main[0] >= 0 and main[1] >= 0 and main[0] + main[2] <= screen_width
+                                    and main[1] + main[3] <= screen_height, ("main window", main))
+                    p.activate()
+                    p.keys("F10", "Down", "Up", "Return")  # the information window
+                    info = wait_for(lambda: windows("Information"), timeout=60, what="the information window")[0]
+                    bounds = e2e.wait_until_placed(info)
+                    self.assertTrue(bounds[0] >= 0 and bounds[1] >= 0 and bounds[0] + bounds[2] <= screen_width
+                                    and bounds[1] + bounds[3] <= screen_height, ("information window", bounds))
+                    # Its last row ("Организация") is in sight, or comes into
+                    # sight when the window is scrolled down.
+                    p.activate(info)
+                    p.keys("Next", "Next")
+                    shot = p.drawn_shot("wine-information-window-144-dpi-%s.png" % size, info)
+                    self.assertTrue(find_word(shot, "Организация", "rus"), "the last row")
+                    x("wmctrl", "-i", "-c", info)
+                    wait_for(lambda: not windows("Information"), what="the information window to close")
+                    p.close()
+                    self.assertEqual(p.wait_exit(), 0)
+        finally:
+            registry_import('[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:00000060\n')
+            self.use_display(saved)
+
+
 def set_up_wine():
     global ENV, BROWSER_LOG
     ENV = dict(os.environ, DISPLAY=e2e.DISPLAY, WINEPREFIX=os.path.join(WORK, "wine"), WINEDEBUG="-all",
