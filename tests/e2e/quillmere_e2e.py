@@ -77,11 +77,15 @@ def frame_geometry(win):
 
 def pixels(image):
     """Every pixel of a screenshot, read at once: rows of (r, g, b)."""
-    out = subprocess.run(["convert", image, "txt:-"], capture_output=True, text=True, check=True).stdout
+    # ImageMagick 7 (Debian 13) writes one value for a grey pixel where 6
+    # writes three; at 8 bits either way.
+    out = subprocess.run(["convert", image, "-depth", "8", "txt:-"], capture_output=True, text=True,
+                         check=True).stdout
     width, height = (int(v) for v in re.match(r"# ImageMagick pixel enumeration: (\d+),(\d+)", out).groups())
     rows = [[None] * width for _ in range(height)]
-    for m in re.finditer(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", out, re.M):
-        px, py, r, g, b = (int(v) for v in m.groups())
+    for m in re.finditer(r"^(\d+),(\d+): \((\d+)(?:,(\d+),(\d+))?", out, re.M):
+        px, py, r = (int(v) for v in m.groups()[:3])
+        g, b = (int(v) if v is not None else r for v in m.groups()[3:])
         rows[py][px] = (r, g, b)
     return rows
 
