@@ -43,12 +43,14 @@ trap 'rm -rf "$work"' EXIT
 for patch in $fixes; do
     grep -qx "$patch" "$work/listed" || fail "the dry mode did not apply $patch"
 done
-# Each applied patch is in the unpacked source: it would come out again.
+# Each applied patch is in the unpacked source: taken out again, last
+# first (a later patch may change lines of an earlier one), each comes out
+# whole.
 patches=$work/source/debian/patches
-sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$patches/series" | while read -r patch options; do
+sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$patches/series" | tac | while read -r patch options; do
     grep -qx "$patch" "$work/listed" || continue
     # shellcheck disable=SC2086
-    patch -d "$work/source" --dry-run --reverse --batch --silent --force ${options:--p1} <"$patches/$patch" \
+    patch -d "$work/source" --reverse --batch --silent --force ${options:--p1} <"$patches/$patch" \
         >/dev/null 2>&1 || fail "the unpacked source lacks $patch"
 done
 echo "PASS: Debian's fixes are in the Windows Qt"
