@@ -661,8 +661,8 @@ private slots:
         QTest::addColumn<QString>("closing");
         // Opened by the keyboard: F10, these keys, Enter; Down opens the main
         // menu on its first item. By the pointer: the same title and item
-        // clicked. No keys: the focused button, whose tool fails once, opens
-        // the error box.
+        // clicked. No keys: the focused button, whose tool start shows an
+        // error once, opens the error box.
         const QList<int> languages { Qt::Key_Down };
         const QList<int> calendar { Qt::Key_Down, Qt::Key_Down };
         const QList<int> colours { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down };
@@ -733,8 +733,10 @@ private slots:
                     closing == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
         });
         closer.start();
-        if (keys.isEmpty())
-            s.launcher.failures = 1;
+        if (keys.isEmpty()) {
+            s.launcher.onStart
+                = [] { static_cast<Application *>(qApp)->showError(QStringLiteral("The tool could not be started.")); };
+        }
         if (byPointer) {
             clickThrough(window, prompt, keys);
             // The pointer moves on from the bar, where the menu's first

@@ -13,11 +13,12 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Stands still unless `step` is set; then every reading moves it on by that.
@@ -113,15 +114,15 @@ class FakeLauncher final : public platform::ProgramStarter, public platform::Add
 public:
     void start(platform::Tool tool) override
     {
-        if (failures > 0) {
-            --failures;
-            throw std::runtime_error("The tool could not be started.");
+        if (onStart) {
+            std::exchange(onStart, {})();
+            return;
         }
         started.push_back(tool);
     }
     void open(const std::string &address) override { opened.push_back(address); }
-    // The next starts that fail as a handler's error does: by throwing.
-    int failures = 0;
+    // Done once in place of the next start (a test's error box, say).
+    std::function<void()> onStart;
     std::vector<platform::Tool> started;
     std::vector<std::string> opened;
 };
