@@ -4,13 +4,11 @@
 # one in each entry format: the script adds source entries for Debian's
 # archive only, says where, and apt-get update still passes afterwards.
 #
-# The minbase tree is made once from the system's own Debian mirror and kept
-# as a tarball in the cache ($QUILLMERE_CACHE, else $XDG_CACHE_HOME/quillmere,
-# else ~/.cache/quillmere). Needs root (chroot) and the network.
+# The minbase tree comes from scripts/minbase.sh (made once from the
+# system's own Debian mirror, then unpacked from its cache). Needs root
+# (chroot) and the network.
 set -eu
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
-tarball=$cache/bookworm-minbase.tar
 if [ "$(id -u)" -ne 0 ]; then
     echo "source_entries.sh: needs root for chroot" >&2
     exit 1
@@ -21,25 +19,9 @@ fail() {
     exit 1
 }
 
-# The system's Debian mirror: the first debian.org address of its entries.
-mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    grep -o 'https\{0,1\}://[a-z0-9.-]*debian\.org/debian\b' | head -n 1)
-mirror=${mirror:-http://deb.debian.org/debian}
-
 root=$(mktemp -d /tmp/quillmere-chroot-XXXXXX)
 trap 'rm -rf "$root"' EXIT
-if [ ! -s "$tarball" ]; then
-    echo "Making a minbase Debian 12 from $mirror (once; kept in $tarball)"
-    debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 ||
-        { tail -n 20 "$root.log" >&2; rm -f "$root.log"; fail "debootstrap"; }
-    rm -f "$root.log"
-    mkdir -p "$cache"
-    tar --numeric-owner -C "$root" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
-else
-    tar --numeric-owner -C "$root" -xf "$tarball"
-fi
-chmod 755 "$root" # apt downloads as the user _apt
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+"$source_dir/scripts/minbase.sh" bookworm "$root" || fail "no minbase Debian 12"
 
 # Two local repositories, each with one small package.
 for name in one two; do
