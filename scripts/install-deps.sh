@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh run    building and running Quillmere
 #   scripts/install-deps.sh windows  building Quillmere for Windows
 #   scripts/install-deps.sh test   building and running, Windows, every test tool
+#   scripts/install-deps.sh linux  building and running, every test tool, no Windows
 #   scripts/install-deps.sh sources  only the source entries that the Windows
 #                                    build's Qt source needs (see below)
 set -eu
@@ -57,12 +58,16 @@ test)
     packages="$run_packages $test_packages $windows_packages"
     locales=$test_locales
     ;;
+linux)
+    packages="$run_packages $test_packages"
+    locales=$test_locales
+    ;;
 sources)
     packages=""
     locales=""
     ;;
 *)
-    echo "usage: $0 run|windows|test" >&2
+    echo "usage: $0 run|windows|test|linux|sources" >&2
     exit 2
     ;;
 esac
@@ -100,7 +105,7 @@ fi
 # build against, which needs a source entry beside each entry of Debian's
 # own archive (a host under debian.org; third-party entries are left alone),
 # with the same options, so that apt sees no conflicting values.
-if [ "$1" != run ] && ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:'; then
+if [ "$1" != run ] && [ "$1" != linux ] && ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:'; then
     parts=/etc/apt/sources.list.d
     for f in "$parts"/*.sources; do
         case "$f" in */quillmere-sources.sources | *"*"*) continue ;; esac

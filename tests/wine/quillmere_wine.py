@@ -370,15 +370,20 @@ class Windows(WineProgram):
         p.keys("F10", "Down", *keys)
 
     def open_window(self, p, title, *keys):
-        """Opens a window by keys from the menu bar; gives its id. Wine maps
-        a menu some time after the key that opens it, and a loaded machine
-        can take longer than the typing pace: when the window has not come
-        after a while, the menus are closed and the keys typed again."""
+        """Opens a window by keys from the menu bar; gives its id."""
+        return self.by_keys(p, keys, lambda: windows(title) and windows(title)[0], "the window " + title)
+
+    def by_keys(self, p, keys, done, what, timeout=10):
+        """Presses F10 and keys, and waits for done. Wine maps a menu some
+        time after the key that opens it, and a loaded machine can take
+        longer than the typing pace (or give the newly shown window the
+        keyboard late): when done has not come after a while, the menus are
+        closed and the keys typed again."""
         for attempt in range(3):
             p.activate()
             p.keys("F10", *keys)
             try:
-                return wait_for(lambda: windows(title), timeout=10, what="the window " + title)[0]
+                return wait_for(done, timeout=timeout, what=what)
             except AssertionError:
                 if attempt == 2:
                     raise
@@ -539,14 +544,13 @@ class Windows(WineProgram):
     def test_web_link_goes_through_the_shell(self):
         open(BROWSER_LOG, "w").close()
         p = self.start()
-        p.activate()
-        p.keys("F10", "Right", "Right", "Return")  # "Сайт разработчика"
 
         def logged():
             with open(BROWSER_LOG) as f:
                 return f.read().strip()
 
-        opened = wait_for(logged, timeout=30, what="the browser")
+        # "Сайт разработчика"; the browser itself can take a while to start.
+        opened = self.by_keys(p, ("Right", "Right", "Return"), logged, "the browser", timeout=20)
         self.assertEqual(opened, "http://dunvarrow.example.com/")
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
