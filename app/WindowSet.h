@@ -3,7 +3,7 @@
 // clears it when it goes, so that tests can make and drop whole sets.
 #pragma once
 
-#include "platform/Services.h"
+#include "forms/Services.h"
 
 #include <memory>
 

@@ -2,12 +2,12 @@
 // benchmarks that call handlers directly; prog.ini goes to a temporary folder.
 #pragma once
 
-#include "platform/NativeServices.h"
-#include "platform/Services.h"
-#include "platform/qt/AudioOutputLoader.h"
-#include "platform/qt/QtLauncher.h"
-#include "platform/qt/X11Display.h"
-#include "platform/qt/X11EventFeed.h"
+#include "app/NativeServices.h"
+#include "cd/AudioOutputLoader.h"
+#include "forms/Services.h"
+#include "platform/LauncherQt.h"
+#include "platform/X11Display.h"
+#include "platform/X11EventFeed.h"
 
 #include <QTemporaryDir>
 

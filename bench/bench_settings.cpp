@@ -17,7 +17,7 @@
 // scan, their process needs more than the file's size plus 10%, or the
 // 1 TiB file costs more than 300 MB of memory or 1.5 times the time.
 #include "Median.h"
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <benchmark/benchmark.h>
 

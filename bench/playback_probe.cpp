@@ -6,10 +6,10 @@
 //
 //   playback_probe play|idle <seconds> <audio module folder>
 #include "ProcessCpu.h"
+#include "cd/AudioOutputLoader.h"
+#include "cd/CdAudioController.h"
+#include "cd/CdAudioDeviceCdio.h"
 #include "controls/PlayerBar.h"
-#include "platform/posix/CdioAudioDevice.h"
-#include "platform/qt/AudioOutputLoader.h"
-#include "platform/qt/CdAudioController.h"
 #include "support/DiscImage.h"
 
 #include <QAbstractButton>

@@ -19,7 +19,7 @@
 // among them, goes on to the window.
 #pragma once
 
-#include "platform/CdAudioDevice.h"
+#include "cd/CdAudioDevice.h"
 
 #include <QWidget>
 

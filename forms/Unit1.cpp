@@ -1,18 +1,18 @@
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
-#include "controls/SecondTimer.h"
+#include "clock/SecondTimer.h"
 
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
 #include "WebLinks.h"
+#include "cd/CdAudioController.h"
 #include "controls/Glyphs.h"
 #include "controls/WindowBounds.h"
 #include "platform/ExecutablePath.h"
-#include "platform/IniFile.h"
-#include "platform/qt/CdAudioController.h"
+#include "settings/IniFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 // system tools and open web and mail addresses through the platform services.
 #pragma once
 
-#include "platform/Services.h"
+#include "Services.h"
 
 #include <QColor>
 #include <QMainWindow>

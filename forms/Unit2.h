@@ -3,7 +3,7 @@
 // keeps the day chosen.
 #pragma once
 
-#include "platform/Services.h"
+#include "Services.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 #include "Unit3.h"
 #include "ui_Unit3.h"
 
+#include "clock/SecondTimer.h"
 #include "controls/ScrollingPage.h"
-#include "controls/SecondTimer.h"
 
-#include "InformationTexts.h"
 #include "controls/WindowBounds.h"
+#include "sysinfo/InformationTexts.h"
 
 TInformation *Information = nullptr;
 

@@ -3,7 +3,7 @@
 // whether it is shown or not. The main window shows it modally.
 #pragma once
 
-#include "platform/Services.h"
+#include "Services.h"
 
 #include <QDialog>
 

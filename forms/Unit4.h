@@ -4,8 +4,8 @@
 // where it was left.
 #pragma once
 
+#include "Services.h"
 #include "controls/FrameSettling.h"
-#include "platform/Services.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds Quillmere for Windows (scripts/build-windows.sh) and tests it under
-# Wine in a fresh Wine prefix of its own: the platform layer's tests, and the
+# Wine in a fresh Wine prefix of its own: the Windows backends' own tests, and the
 # whole program driven from outside on Xvfb.
 set -eu
 cd "$(dirname "$0")/.."

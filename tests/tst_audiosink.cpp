@@ -1,8 +1,8 @@
 // The real sound output: the audio module loaded as the program loads it,
 // Qt Multimedia's QAudioSink, and a PulseAudio null sink started for the
 // test. Checks that audio is consumed and the states move, never timings.
-#include "platform/posix/CdioAudioDevice.h"
-#include "platform/qt/AudioOutputLoader.h"
+#include "cd/AudioOutputLoader.h"
+#include "cd/CdAudioDeviceCdio.h"
 #include "support/DiscImage.h"
 
 #include <QTest>

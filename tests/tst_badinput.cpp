@@ -4,10 +4,10 @@
 // and goes on.
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
-#include "platform/posix/PosixSystemInfo.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
 #include "support/Files.h"
+#include "sysinfo/SystemInfoPosix.h"
 
 #include <QDir>
 #include <QElapsedTimer>

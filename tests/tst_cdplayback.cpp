@@ -1,8 +1,8 @@
 // CD playback through the real libcdio and paranoia reading path, on a disc
 // image written by the test, into a sound output that captures every byte.
+#include "cd/CdAudioController.h"
+#include "cd/CdAudioDeviceCdio.h"
 #include "controls/PlayerBar.h"
-#include "platform/posix/CdioAudioDevice.h"
-#include "platform/qt/CdAudioController.h"
 #include "support/DiscImage.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
+#include "clock/ClockChangeWatch.h"
+#include "clock/SecondTimer.h"
 #include "controls/PanelStatusBar.h"
-#include "controls/SecondTimer.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
-#include "platform/ClockChangeWatch.h"
-#include "platform/posix/PosixDateTimeFormat.h"
 #include "support/Fakes.h"
+#include "sysinfo/DateTimeFormatPosix.h"
 
 #include <QLabel>
 #include <QSocketNotifier>

@@ -5,8 +5,8 @@
 // window on prog.ini in FOLDER and runs its closing path (all seven writes)
 // again and again, and kills that child with SIGKILL at random moments.
 #include "forms/Unit1.h"
-#include "platform/IniDocument.h"
-#include "platform/IniFile.h"
+#include "settings/IniDocument.h"
+#include "settings/IniFile.h"
 #include "support/Fakes.h"
 #include "support/Files.h"
 

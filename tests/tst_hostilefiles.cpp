@@ -9,7 +9,7 @@
 // skipped as root, and CTest runs the suite a second time as one
 // (tests/as_unprivileged.sh).
 #include "forms/Unit1.h"
-#include "platform/IniFile.h"
+#include "settings/IniFile.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
 #include "support/Files.h"

@@ -1,9 +1,9 @@
-#include "forms/InformationTexts.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
-#include "platform/posix/PosixSystemInfo.h"
 #include "support/AppTest.h"
 #include "support/Fakes.h"
+#include "sysinfo/InformationTexts.h"
+#include "sysinfo/SystemInfoPosix.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/ExecutablePath.h"
-#include "platform/IniDocument.h"
-#include "platform/IniFile.h"
-#include "platform/TemporaryName.h"
+#include "settings/IniDocument.h"
+#include "settings/IniFile.h"
+#include "settings/TemporaryName.h"
 #include "support/Files.h"
 
 #include <QDir>

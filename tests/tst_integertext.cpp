@@ -1,4 +1,4 @@
-#include "platform/IntegerText.h"
+#include "settings/IntegerText.h"
 
 #include <QTest>
 

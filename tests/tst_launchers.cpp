@@ -1,7 +1,7 @@
-#include "controls/SecondTimer.h"
+#include "clock/SecondTimer.h"
 #include "forms/Unit1.h"
 #include "forms/WebLinks.h"
-#include "platform/qt/QtLauncher.h"
+#include "platform/LauncherQt.h"
 #include "support/Fakes.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
+#include "cd/CdAudioController.h"
 #include "controls/PlayerBar.h"
-#include "platform/qt/CdAudioController.h"
 #include "support/Fakes.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 // it, before the application object exists. With SLOW_BUS set the bus
 // address is one that answers late (as a bus that libdbus has to start
 // first does), and only the threads are checked.
-#include "platform/qt/EarlySessionBus.h"
+#include "platform/EarlySessionBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,4 +1,4 @@
-#include "platform/SystemTexts.h"
+#include "sysinfo/SystemTexts.h"
 
 #include <QTest>
 

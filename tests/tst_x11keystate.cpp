@@ -1,8 +1,8 @@
 // Num Lock read from a real X server (the test runs under xvfb-run), with
 // real key events sent by xdotool.
-#include "platform/posix/X11KeyState.h"
-#include "platform/qt/X11Display.h"
-#include "platform/qt/X11EventFeed.h"
+#include "platform/KeyStateX11.h"
+#include "platform/X11Display.h"
+#include "platform/X11EventFeed.h"
 
 #include <QGuiApplication>
 #include <QProcess>

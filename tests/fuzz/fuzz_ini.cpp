@@ -1,8 +1,8 @@
 // The INI reader and writer on arbitrary bytes: the first line names a
 // section, the second a key, the rest is the file. Reads must not fail, and
 // a value written must read back, whatever else the file holds.
-#include "platform/IniDocument.h"
-#include "platform/IntegerText.h"
+#include "settings/IniDocument.h"
+#include "settings/IntegerText.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,6 @@
 // The integer reading rules against a reference written separately here,
 // from the rules as stated, with 64-bit arithmetic and std::from_chars.
-#include "platform/IntegerText.h"
+#include "settings/IntegerText.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // /proc/meminfo parsing on arbitrary bytes: no crash, no overflow, and the
 // memory available never exceeds the total.
-#include "platform/SystemTexts.h"
+#include "sysinfo/SystemTexts.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Mount-table parsing and the drive letters chosen from it, on arbitrary
 // bytes: always three drives, C the root, D and E distinct local disks.
-#include "platform/SystemTexts.h"
+#include "sysinfo/SystemTexts.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // os-release parsing on arbitrary bytes: no crash, and every key found is a
 // non-empty name without the equals sign.
-#include "platform/SystemTexts.h"
+#include "sysinfo/SystemTexts.h"
 
 #include <cstdlib>
 

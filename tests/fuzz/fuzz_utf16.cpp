@@ -3,7 +3,7 @@
 // to UTF-8 and encoding back must give exactly the code units read (an odd
 // last byte dropped), and encoding any bytes at all must give whole code
 // units after the right mark.
-#include "platform/Utf16.h"
+#include "settings/Utf16.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // and a sound output that captures what it pulls.
 #pragma once
 
-#include "platform/AudioOutput.h"
+#include "cd/AudioOutput.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -2,12 +2,12 @@
 // dates and times, and a CD device that reports a chosen state.
 #pragma once
 
-#include "platform/CdAudioDevice.h"
-#include "platform/Clock.h"
-#include "platform/ClockChangeWatch.h"
-#include "platform/DateTimeFormat.h"
-#include "platform/Services.h"
-#include "platform/SystemInfo.h"
+#include "cd/CdAudioDevice.h"
+#include "clock/Clock.h"
+#include "clock/ClockChangeWatch.h"
+#include "forms/Services.h"
+#include "sysinfo/DateTimeFormat.h"
+#include "sysinfo/SystemInfo.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,0 @@
-#include "platform/FontCatalogue.h"
-
-namespace platform {
-
-// Windows keeps its font list loaded for every program: nothing to load ahead.
-FontCatalogueLoad::FontCatalogueLoad() = default;
-
-} // namespace platform
