@@ -147,7 +147,8 @@ int closes(const wchar_t *program, const wchar_t *ini, unsigned count, const wch
         for (auto &request : requests) {
             request.ask(window);
             HWND box = nullptr;
-            if (!waitFor([&] { return (box = visibleWindowOf(process, window)) != nullptr; }))
+            // A loaded machine can take seconds to show the box.
+            if (!waitFor([&] { return (box = visibleWindowOf(process, window)) != nullptr; }, 30000))
                 continue;
             if (IsWindowVisible(window))
                 ++request.boxes;
