@@ -45,7 +45,7 @@ QtMessageHandler g_previousHandler = nullptr;
 // What Qt says while it starts is held back: if it fails, the program's
 // report says all a user needs; if it starts, the messages go out as usual.
 std::vector<DisplayChoice::QtMessage> g_held;
-// Qt may speak from another thread meanwhile (the session bus connecting).
+// Qt calls the handler from whichever of its threads speaks.
 std::mutex g_heldMutex;
 
 void reportFatal(QtMsgType type, const QMessageLogContext &context, const QString &message)

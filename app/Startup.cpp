@@ -10,7 +10,6 @@
 #include "cd/AudioOutputLoader.h"
 #include "controls/Pictures.h"
 #include "forms/Unit1.h"
-#include "platform/EarlySessionBus.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FontCatalogue.h"
 #include "platform/Launcher.h"
@@ -41,7 +40,6 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     // Before any thread runs: the environment is not safe to change later.
     platform::keepAbsoluteSearchPath();
     platform::FontCatalogueLoad fontCatalogue;
-    const EarlySessionBus sessionBus(display.platform());
     // The menu bar is the window's own (it wraps its titles onto rows):
     // Qt need not ask the session bus for a desktop's global menu first.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
