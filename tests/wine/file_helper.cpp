@@ -14,7 +14,8 @@
 //       stays; the box is closed again. Then INI is made writable and the
 //       window closed for good. Writes a line "WAY N of COUNT" for each way
 //       and "exit CODE" to RESULT, since the virtual desktop this runs in
-//       loses exit statuses.
+//       loses exit statuses, then "resent: WAY N" for each request by
+//       simulated input that was made a second time (see closes()).
 // Exit status 1 when the file cannot be opened or changed, 2 on bad usage.
 #include <windows.h>
 
@@ -121,35 +122,50 @@ int closes(const wchar_t *program, const wchar_t *ini, unsigned count, const wch
     HWND window = nullptr;
     waitFor([&] { return (window = visibleWindowOf(process, nullptr)) != nullptr; }, 60000);
 
+    // Requests made by simulated input (keys, a click) can get lost on their
+    // way through Wine's input queue, as they could not from a person's
+    // hands; such a request is made once more when no box comes, and the
+    // result names it. Posted requests are made once.
     struct Request {
         const char *name;
         void (*ask)(HWND);
+        bool byInput;
         unsigned boxes;
     };
     std::array<Request, 4> requests { {
-        { "taskbar", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0 },
+        { "taskbar", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }, false, 0 },
         { "alt+f4",
             [](HWND w) {
                 if (bringToFront(w))
                     sendKeys({ { VK_MENU, false }, { VK_F4, false }, { VK_F4, true }, { VK_MENU, true } });
             },
-            0 },
+            true, 0 },
         { "button",
             [](HWND w) {
                 POINT at {};
                 if (closeButton(w, at))
                     click(at);
             },
-            0 },
-        { "wm_close", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }, 0 },
+            true, 0 },
+        { "wm_close", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }, false, 0 },
     } };
+    std::string resent;
+    const auto boxOf = [&](HWND &box) {
+        // A loaded machine can take seconds to show the box.
+        return waitFor([&] { return (box = visibleWindowOf(process, window)) != nullptr; }, 30000);
+    };
     for (unsigned attempt = 0; window && attempt < count; ++attempt)
         for (auto &request : requests) {
             request.ask(window);
             HWND box = nullptr;
-            // A loaded machine can take seconds to show the box.
-            if (!waitFor([&] { return (box = visibleWindowOf(process, window)) != nullptr; }, 30000))
-                continue;
+            if (!boxOf(box)) {
+                if (!request.byInput)
+                    continue;
+                resent += std::string("resent: ") + request.name + " " + std::to_string(attempt + 1) + "\n";
+                request.ask(window);
+                if (!boxOf(box))
+                    continue;
+            }
             if (IsWindowVisible(window))
                 ++request.boxes;
             PostMessageW(box, WM_CLOSE, 0, 0);
@@ -170,6 +186,7 @@ int closes(const wchar_t *program, const wchar_t *ini, unsigned count, const wch
     for (const auto &request : requests)
         std::fprintf(out, "%s %u of %u\n", request.name, request.boxes, count);
     std::fprintf(out, "exit %lu\n", code);
+    std::fputs(resent.c_str(), out);
     return std::fclose(out) == 0 ? 0 : 1;
 }
 

@@ -853,8 +853,16 @@ class SettingsFile(WineProgram):
         self.addCleanup(lambda: desktop.poll() is None and (desktop.kill(), desktop.wait()))
         desktop.wait(timeout=300)  # the desktop ends with the last program in it
         with open(result) as f:
-            self.assertEqual(f.read().splitlines(), ["taskbar 20 of 20", "alt+f4 20 of 20", "button 20 of 20",
-                                                      "wm_close 20 of 20", "exit 0"])
+            lines = f.read().splitlines()
+        self.assertEqual(lines[:5], ["taskbar 20 of 20", "alt+f4 20 of 20", "button 20 of 20",
+                                     "wm_close 20 of 20", "exit 0"], lines)
+        # Only keys and clicks, which Wine's input queue can lose, are sent
+        # again, and seldom.
+        resent = lines[5:]
+        self.assertTrue(all(re.fullmatch(r"resent: (alt\+f4|button) \d+", line) for line in resent), resent)
+        self.assertLessEqual(len(resent), 2, resent)
+        if resent:
+            print("\n  sent again: " + ", ".join(resent), file=sys.stderr)
         self.assertEqual(read_ini(self.ini)["START"][0], ("CountStart", "42"))
 
     def test_hidden_and_system_stay(self):
