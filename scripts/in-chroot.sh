@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a command in a minbase Debian of a named release, as a person with a
-# new machine would: the tree's committed files (git archive of HEAD) are
-# copied into the chroot (made by scripts/minbase.sh) and the command runs
-# there as root from the tree's top.
+# new machine would: the tree's committed files (git archive of HEAD; in a
+# tree without git's history, its files less build/) are copied into the
+# chroot (made by scripts/minbase.sh) and the command runs there as root
+# from the tree's top.
 #   scripts/in-chroot.sh [--keep] RELEASE [COMMAND [ARGUMENT...]]
 # Without a command, the README's test command (scripts/test.sh). E.g.
 #   scripts/in-chroot.sh trixie
@@ -69,7 +70,13 @@ trap 'exit 130' INT TERM
 
 $keep || scripts/minbase.sh "$release" "$root"
 mkdir -p "$root/root/quillmere"
-git archive HEAD | tar -x -C "$root/root/quillmere"
+# The committed files of a clone; a tree without git's history (a copy, as
+# in a chroot of its own) is copied as it is, less its build folders.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+    git archive HEAD | tar -x -C "$root/root/quillmere"
+else
+    tar -c --exclude=./build . | tar -x -C "$root/root/quillmere"
+fi
 # What the tests need of a running system: processes, devices, terminals.
 for point in proc sys dev dev/pts; do
     case $point in

@@ -44,13 +44,28 @@ cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 
-scripts/test-windows.sh
-
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
 else
     as_root="sudo"
 fi
+case $(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release) in
+trixie) other=bookworm ;;
+*) other=trixie ;;
+esac
+
+# The other release's chroot is made and given its packages (downloading and
+# unpacking, little work for the processor) while the Windows build takes
+# the cores; on a machine that has it already, this only checks it.
+preparing=""
+if [ "$part" = all ]; then
+    prepare_log=$(mktemp /tmp/quillmere-prepare-XXXXXX)
+    $as_root scripts/in-chroot.sh --keep "$other" scripts/install-deps.sh linux >"$prepare_log" 2>&1 &
+    preparing=$!
+    trap 'rm -rf "$XDG_RUNTIME_DIR" "$prepare_log"; [ -z "$preparing" ] || kill "$preparing" 2>/dev/null || true' EXIT
+fi
+
+scripts/test-windows.sh
 
 # install-deps.sh's source entries, in a fresh Debian 12 with third-party
 # repositories (a chroot: as root).
@@ -59,8 +74,12 @@ $as_root tests/install/source_entries.sh
 scripts/fuzz.sh 30
 
 [ "$part" = --this-release ] && exit 0
-case $(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release) in
-trixie) other=bookworm ;;
-*) other=trixie ;;
-esac
+if ! wait "$preparing"; then
+    preparing=""
+    cat "$prepare_log" >&2
+    echo "making the Debian $other chroot failed" >&2
+    exit 1
+fi
+preparing=""
+cat "$prepare_log"
 $as_root scripts/in-chroot.sh --keep "$other" scripts/test.sh --linux

@@ -72,6 +72,10 @@ private slots:
         QTemporaryDir folder;
         const QString ini = folder.filePath("prog.ini");
         int killedWhileWriting = 0;
+        // A killed child cannot remove its own temporary folders: they are
+        // made inside this test's, which goes with the test.
+        QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+        childEnvironment.insert(QStringLiteral("TMPDIR"), folder.path());
         for (int run = 0; run < 1000; ++run) {
             QFile::remove(ini);
             QFile f(ini);
@@ -80,6 +84,7 @@ private slots:
             f.close();
 
             QProcess child;
+            child.setProcessEnvironment(childEnvironment);
             child.start(QCoreApplication::applicationFilePath(), { "--write-loop", folder.path() });
             QVERIFY(child.waitForReadyRead(10000));
             QThread::usleep(QRandomGenerator::global()->bounded(12000));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +177,11 @@ private slots:
         const std::string folder = dir.path().toStdString() + "/Папка caf\xE9";
         QVERIFY(::mkdir(folder.c_str(), 0755) == 0);
         QVERIFY(::mkdir((folder + "/prog.ini").c_str(), 0755) == 0); // every write fails
+        // QTemporaryDir cannot remove a name the locale cannot decode.
+        const auto removeFolders = qScopeGuard([&folder] {
+            ::rmdir((folder + "/prog.ini").c_str());
+            ::rmdir(folder.c_str());
+        });
         IniFile ini(folder + "/prog.ini");
         try {
             ini.writeInteger("START", "CountStart", 1);

@@ -49,6 +49,7 @@ class Accessibility(unittest.TestCase):
         import shutil
         import tempfile
         self.folder = tempfile.mkdtemp(prefix="quillmere-a11y-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         shutil.copy2(e2e.EXE, os.path.join(self.folder, "Quillmere"))
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.program = Program(self.folder)
@@ -160,6 +161,7 @@ class QtTexts(unittest.TestCase):
         import shutil
         import tempfile
         folder = tempfile.mkdtemp(prefix="quillmere-a11y-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         shutil.copy2(e2e.EXE, os.path.join(folder, "Quillmere"))
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         for locale, cancel in (("ru_RU.UTF-8", "Отмена"), ("de_DE.UTF-8", "Abbrechen")):

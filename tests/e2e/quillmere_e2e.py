@@ -9,6 +9,7 @@ manager, by keys, and by looking at prog.ini beside the copied executable.
 Usage: quillmere_e2e.py EXECUTABLE ARTIFACT_FOLDER BUILD_FOLDER [TEST...]
 """
 
+import atexit
 import os
 import re
 import resource
@@ -194,6 +195,7 @@ class Program:
         if user:
             # As an ordinary user, with a runtime folder of its own.
             runtime = tempfile.mkdtemp(prefix="quillmere-user-xdg-")
+            atexit.register(shutil.rmtree, runtime, ignore_errors=True)
             shutil.chown(runtime, user)
             command = ["runuser", "-u", user, "--", "env", "XDG_RUNTIME_DIR=" + runtime] + command
 
@@ -951,7 +953,9 @@ def start_display(size="1280x1024", wm_command=("openbox", "--sm-disable")):
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         DISPLAY = ":" + f.readline().strip()
-    os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="quillmere-xdg-"))
+    if "XDG_RUNTIME_DIR" not in os.environ:
+        os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="quillmere-xdg-")
+        atexit.register(shutil.rmtree, os.environ["XDG_RUNTIME_DIR"], ignore_errors=True)
     return xvfb, start_window_manager(wm_command)
 
 
