@@ -37,12 +37,15 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 cmake --preset dev
 cmake --build --preset dev
-ctest --preset dev
+# The suites run side by side, one per core: each end-to-end suite has an X
+# server (or compositor) and folders of its own.
+jobs=$(nproc)
+ctest --preset dev --parallel "$jobs"
 [ "$part" = --linux ] && exit 0
 
 cmake --preset asan
 cmake --build --preset asan
-ctest --preset asan
+ctest --preset asan --parallel "$jobs"
 
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
@@ -54,32 +57,45 @@ trixie) other=bookworm ;;
 *) other=trixie ;;
 esac
 
-# The other release's chroot is made and given its packages (downloading and
-# unpacking, little work for the processor) while the Windows build takes
-# the cores; on a machine that has it already, this only checks it.
+# While the Windows build takes the cores, what mostly downloads and unpacks
+# runs beside it: install-deps.sh's source entries are tested in a fresh
+# Debian 12 with third-party repositories (a chroot: as root), and the other
+# release's chroot is made and given its packages (on a machine that has it
+# already, this only checks it).
+logs=$(mktemp -d /tmp/quillmere-logs-XXXXXX)
+background=""
+trap 'rm -rf "$XDG_RUNTIME_DIR" "$logs"; [ -z "$background" ] || kill $background 2>/dev/null || true' EXIT
+$as_root tests/install/source_entries.sh >"$logs/source-entries" 2>&1 &
+entries=$!
+background=$entries
 preparing=""
 if [ "$part" = all ]; then
-    prepare_log=$(mktemp /tmp/quillmere-prepare-XXXXXX)
-    $as_root scripts/in-chroot.sh --keep "$other" scripts/install-deps.sh linux >"$prepare_log" 2>&1 &
+    $as_root scripts/in-chroot.sh --keep "$other" scripts/install-deps.sh linux >"$logs/prepare" 2>&1 &
     preparing=$!
-    trap 'rm -rf "$XDG_RUNTIME_DIR" "$prepare_log"; [ -z "$preparing" ] || kill "$preparing" 2>/dev/null || true' EXIT
+    background="$background $preparing"
 fi
 
 scripts/test-windows.sh
 
-# install-deps.sh's source entries, in a fresh Debian 12 with third-party
-# repositories (a chroot: as root).
-$as_root tests/install/source_entries.sh
+# Gives the output of a job started above, and fails where it failed.
+finish() {
+    status=0
+    wait "$1" || status=$?
+    cat "$2"
+    if [ "$status" -ne 0 ]; then
+        echo "$3 failed (status $status)" >&2
+        exit 1
+    fi
+}
+finish "$entries" "$logs/source-entries" "tests/install/source_entries.sh"
+background=$preparing
 
 scripts/fuzz.sh 30
 
-[ "$part" = --this-release ] && exit 0
-if ! wait "$preparing"; then
-    preparing=""
-    cat "$prepare_log" >&2
-    echo "making the Debian $other chroot failed" >&2
-    exit 1
+if [ "$part" = --this-release ]; then
+    background=""
+    exit 0
 fi
-preparing=""
-cat "$prepare_log"
+finish "$preparing" "$logs/prepare" "making the Debian $other chroot"
+background=""
 $as_root scripts/in-chroot.sh --keep "$other" scripts/test.sh --linux
