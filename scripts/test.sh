@@ -61,7 +61,8 @@ esac
 # runs beside it: install-deps.sh's source entries are tested in a fresh
 # Debian 12 with third-party repositories (a chroot: as root), and the other
 # release's chroot is made and given its packages (on a machine that has it
-# already, this only checks it).
+# already, this only checks it). Both are done before the tests under Wine
+# start, which keep to their deadlines best on an idle machine.
 logs=$(mktemp -d /tmp/quillmere-logs-XXXXXX)
 background=""
 trap 'rm -rf "$XDG_RUNTIME_DIR" "$logs"; [ -z "$background" ] || kill $background 2>/dev/null || true' EXIT
@@ -75,7 +76,7 @@ if [ "$part" = all ]; then
     background="$background $preparing"
 fi
 
-scripts/test-windows.sh
+scripts/build-windows.sh
 
 # Gives the output of a job started above, and fails where it failed.
 finish() {
@@ -88,14 +89,12 @@ finish() {
     fi
 }
 finish "$entries" "$logs/source-entries" "tests/install/source_entries.sh"
-background=$preparing
+[ -z "$preparing" ] || finish "$preparing" "$logs/prepare" "making the Debian $other chroot"
+background=""
+
+scripts/test-windows.sh
 
 scripts/fuzz.sh 30
 
-if [ "$part" = --this-release ]; then
-    background=""
-    exit 0
-fi
-finish "$preparing" "$logs/prepare" "making the Debian $other chroot"
-background=""
+[ "$part" = --this-release ] && exit 0
 $as_root scripts/in-chroot.sh --keep "$other" scripts/test.sh --linux

@@ -364,14 +364,9 @@ class Windows(WineProgram):
         os.rmdir(self.ini)
         self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "1"))
 
-    def main_menu(self, p, *keys):
-        """Opens the main menu from the keyboard and presses keys in it."""
-        p.activate()
-        p.keys("F10", "Down", *keys)
-
     def open_window(self, p, title, *keys):
         """Opens a window by keys from the menu bar; gives its id."""
-        return self.by_keys(p, keys, lambda: windows(title) and windows(title)[0], "the window " + title)
+        return self.by_keys(p, keys, lambda: (windows(title) or [None])[0], "the window " + title)
 
     def by_keys(self, p, keys, done, what, timeout=10):
         """Presses F10 and keys, and waits for done. Wine maps a menu some
@@ -905,8 +900,7 @@ class HighDpi(WineProgram):
         subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
         subprocess.run(["wineserver", "-w"], env=ENV, capture_output=True)
         ENV["DISPLAY"] = display
-        subprocess.run(["wineserver", "-p"], env=ENV, check=True, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        start_wine_server()
 
     def test_windows_fit_small_screens_at_144_dpi(self):
         saved = ENV["DISPLAY"]
@@ -942,6 +936,13 @@ class HighDpi(WineProgram):
             self.use_display(saved)
 
 
+def start_wine_server():
+    """Starts the Wine server for ENV's prefix and display; it stays until
+    it is ended (-p), so that each program does not start one of its own."""
+    subprocess.run(["wineserver", "-p"], env=ENV, check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def set_up_wine():
     global ENV, BROWSER_LOG
     ENV = dict(os.environ, DISPLAY=e2e.DISPLAY, WINEPREFIX=os.path.join(WORK, "wine"), WINEDEBUG="-all",
@@ -958,8 +959,7 @@ def set_up_wine():
     ENV["PATH"] = bin_folder + os.pathsep + ENV["PATH"]
 
     os.makedirs(ENV["WINEPREFIX"])
-    subprocess.run(["wineserver", "-p"], env=ENV, check=True, stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    start_wine_server()
     subprocess.run(["wineboot", "-i"], env=ENV, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=300)
     registry_import("[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"
