@@ -37,8 +37,9 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 cmake --preset dev
 cmake --build --preset dev
-# The suites run side by side, one per core: each end-to-end suite has an X
-# server (or compositor) and folders of its own.
+# The suites run side by side, one per core; what two suites cannot share
+# (the X servers' display numbers, the ordinary user) they take one at a
+# time (tests/CMakeLists.txt).
 jobs=$(nproc)
 ctest --preset dev --parallel "$jobs"
 [ "$part" = --linux ] && exit 0
