@@ -517,6 +517,16 @@ private slots:
             const QRect area = changed(plain, screen.shown());
             QVERIFY2(!area.isEmpty(), qPrintable(selected->text()));
             QVERIFY2(pixelsOf(bar, selected).contains(area), qPrintable(selected->text()));
+            // A picture of what the screen shows with the last title (on a
+            // lower row) selected by the keyboard.
+            if (selected == links && before.isEmpty()) {
+                QDir().mkpath(QStringLiteral(QUILLMERE_ARTIFACTS_DIR));
+                const QString name = QStringLiteral("%1/menu-bar-keyboard-%2-scale-%3.png");
+                // The row's first word: "Russian, keyboard only".
+                const QString tongue = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
+                screen.shown().save(name.arg(
+                    QStringLiteral(QUILLMERE_ARTIFACTS_DIR), tongue, qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+            }
         }
         press(Qt::Key_Escape);
         QTRY_VERIFY(!bar->activeAction());
