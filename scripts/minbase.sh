@@ -28,7 +28,15 @@ if [ ! -s "$tarball" ]; then
     fi
     rm -f "$log"
     mkdir -p "$cache"
-    tar --numeric-owner -C "$root" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
+    # Two first calls for one release may run at once (the test command makes
+    # a Debian 12 for two jobs side by side on Debian 13): each writes a file
+    # of its own and puts it in place whole.
+    part=$(mktemp "$tarball.XXXXXX")
+    if ! tar --numeric-owner -C "$root" -cf "$part" . || ! mv -f "$part" "$tarball"; then
+        rm -f "$part"
+        echo "could not keep $tarball" >&2
+        exit 1
+    fi
 else
     tar --numeric-owner -C "$root" -xf "$tarball"
 fi
