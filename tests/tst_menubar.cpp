@@ -29,6 +29,15 @@
 
 namespace {
 
+// Keeps a picture for people to look at, as <stem>-scale-<scale>.png in
+// the artifacts folder.
+void keepPicture(const QImage &picture, const QString &stem)
+{
+    const QString folder = QStringLiteral(QUILLMERE_ARTIFACTS_DIR);
+    QDir().mkpath(folder);
+    picture.save(QStringLiteral("%1/%2-scale-%3.png").arg(folder, stem, qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+}
+
 // Keys go where the system sends them: to the open menu, else to the widget
 // with the focus.
 void press(Qt::Key key)
@@ -238,10 +247,7 @@ private slots:
         QCOMPARE(window.findChild<QWidget *>("Label7")->geometry(), QRect(248, 144, 153, 17));
         QCOMPARE(window.statusBar()->geometry().bottom(), window.height() - 1);
 
-        const QString artifacts = QStringLiteral(QUILLMERE_ARTIFACTS_DIR);
-        QDir().mkpath(artifacts);
-        const QString name = QStringLiteral("%1/menu-bar-%2-scale-%3.png");
-        window.grab().save(name.arg(artifacts, QTest::currentDataTag(), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+        keepPicture(window.grab().toImage(), QStringLiteral("menu-bar-") + QTest::currentDataTag());
     }
 
     // Right to left (Qt's -reverse), each row starts at the right edge: the
@@ -344,9 +350,7 @@ private slots:
         painter.drawPixmap(window.geometry().topLeft() - area.topLeft(), window.grab());
         painter.drawPixmap(links->menu()->geometry().topLeft() - area.topLeft(), links->menu()->grab());
         painter.end();
-        QDir().mkpath(QStringLiteral(QUILLMERE_ARTIFACTS_DIR));
-        const QString name = QStringLiteral("%1/menu-bar-open-scale-%2.png");
-        picture.save(name.arg(QStringLiteral(QUILLMERE_ARTIFACTS_DIR), qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+        keepPicture(picture.toImage(), QStringLiteral("menu-bar-open"));
 
         press(Qt::Key_Escape);
         QTRY_VERIFY(!links->menu()->isVisible());
@@ -514,18 +518,16 @@ private slots:
                 press(Qt::Key_Right);
             QTRY_COMPARE(bar->activeAction(), selected);
             QVERIFY(!QApplication::activePopupWidget());
-            const QRect area = changed(plain, screen.shown());
+            const QImage shown = screen.shown();
+            const QRect area = changed(plain, shown);
             QVERIFY2(!area.isEmpty(), qPrintable(selected->text()));
             QVERIFY2(pixelsOf(bar, selected).contains(area), qPrintable(selected->text()));
             // A picture of what the screen shows with the last title (on a
-            // lower row) selected by the keyboard.
+            // lower row) selected by the keyboard, named by the row's first
+            // word ("Russian, keyboard only").
             if (selected == links && before.isEmpty()) {
-                QDir().mkpath(QStringLiteral(QUILLMERE_ARTIFACTS_DIR));
-                const QString name = QStringLiteral("%1/menu-bar-keyboard-%2-scale-%3.png");
-                // The row's first word: "Russian, keyboard only".
-                const QString tongue = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
-                screen.shown().save(name.arg(
-                    QStringLiteral(QUILLMERE_ARTIFACTS_DIR), tongue, qEnvironmentVariable("QT_SCALE_FACTOR", "1")));
+                const QString language = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
+                keepPicture(shown, QStringLiteral("menu-bar-keyboard-") + language);
             }
         }
         press(Qt::Key_Escape);
