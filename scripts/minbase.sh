@@ -32,7 +32,8 @@ if [ ! -s "$tarball" ]; then
     # a Debian 12 for two jobs side by side on Debian 13): each writes a file
     # of its own and puts it in place whole.
     part=$(mktemp "$tarball.XXXXXX")
-    if ! tar --numeric-owner -C "$root" -cf "$part" . || ! mv -f "$part" "$tarball"; then
+    # mktemp's file is the owner's alone; the tarball was always readable.
+    if ! tar --numeric-owner -C "$root" -cf "$part" . || ! chmod 644 "$part" || ! mv -f "$part" "$tarball"; then
         rm -f "$part"
         echo "could not keep $tarball" >&2
         exit 1

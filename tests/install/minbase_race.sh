@@ -40,6 +40,7 @@ wait "$first" || { cat "$work/first.log" >&2; fail "the first of two calls at on
 wait "$second" || { cat "$work/second.log" >&2; fail "the second of two calls at once"; }
 
 [ "$(ls "$work/cache")" = bookworm-minbase.tar ] || fail "the cache holds $(ls "$work/cache")"
+[ "$(stat -c %a "$work/cache/bookworm-minbase.tar")" = 644 ] || fail "the kept tree is not readable by all"
 # A later call unpacks the kept tree, whole.
 mkdir "$work/third"
 "$source_dir/scripts/minbase.sh" bookworm "$work/third" >/dev/null || fail "unpacking the kept tree"
