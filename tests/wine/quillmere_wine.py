@@ -113,11 +113,12 @@ def reg_string(key, name):
     return m.group(1).strip() if m else None
 
 
-def ocr(image, lang="eng"):
+def ocr(image, lang="eng", threshold=55):
     """The text tesseract reads in a screenshot, blown up and made black and
-    white for its sake (small anti-aliased text is read far better so)."""
+    white for its sake (small anti-aliased text is read far better so); grey
+    lighter than `threshold` per cent turns white."""
     big = image[:-4] + "-ocr.png"
-    subprocess.run(["convert", image, "-resize", "300%", "-threshold", "55%", big], check=True)
+    subprocess.run(["convert", image, "-resize", "300%", "-threshold", "%d%%" % threshold, big], check=True)
     out = subprocess.run(["tesseract", big, "-", "-l", lang, "--psm", "6"], capture_output=True, text=True,
                          check=True).stdout
     os.remove(big)
@@ -588,20 +589,32 @@ class Windows(WineProgram):
         panels = os.path.join(ARTIFACTS, "wine-status-bar-russian.png")
 
         # The status bar's date and time panels, at the window's bottom left:
-        # day, month and year with dots, then the 24-hour clock, no AM or PM.
+        # day, month and year with dots, then the 24-hour clock, no AM or PM,
+        # showing today and this hour (as it was just before the screenshot
+        # or just after, in case the hour turns in between).
         def read():
+            before = datetime.datetime.now()
             shot = p.shot("wine-main-window-russian.png")
+            after = datetime.datetime.now()
             subprocess.run(["convert", shot, "-gravity", "SouthWest", "-crop", "210x20+0+0", "+repage", panels],
                            check=True)
-            # OCR reads the small 0 as O or D now and then (at midnight, say).
-            self.last_read = squeeze(ocr(panels)).translate(str.maketrans("ODo", "000"))
-            return re.match(r"^\d\d\.\d\d\.\d{4}\d\d:\d\d:\d\d$", self.last_read) and self.last_read
+            # The thin strokes of the small 0 break up at the usual threshold:
+            # in the hour after midnight ("00:") OCR misreads the hour more
+            # often than not, and reads it well with more of the grey kept.
+            # OCR also reads the 0 as O or D now and then.
+            for threshold in (55, 75):
+                text = squeeze(ocr(panels, threshold=threshold)).translate(str.maketrans("ODo", "000"))
+                self.last_read = text
+                if re.match(r"^\d\d\.\d\d\.\d{4}\d\d:\d\d:\d\d$", text) and any(
+                        read_as(now.strftime("%d.%m.%Y"), text[:10]) and text[10:12] == now.strftime("%H")
+                        for now in (before, after)):
+                    return text
+            return None
 
         try:
-            text = wait_for(read, timeout=20, what="the Russian date and time")
+            wait_for(read, timeout=20, what="the Russian date and time")
         except AssertionError:
             self.fail("read: %r" % self.last_read)
-        self.assertTrue(read_as(datetime.date.today().strftime("%d.%m.%Y"), text), text)
         self.close_and_read(p)
 
     def test_qts_own_dialogs_speak_the_systems_language(self):
