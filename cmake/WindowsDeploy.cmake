@@ -59,3 +59,90 @@ install(CODE "
             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${file}\" COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
     " COMPONENT runtime)
+
+# What the zip's licences ask for: each part's licence, Debian's statement
+# of the copyrights and licences of the source it was built from, and where
+# that source comes from. NOTICE.txt at the top says what is what; the texts
+# are in "licenses", a folder per Debian source package. Debian's statements
+# refer to the common licences as files in /usr/share/common-licenses:
+# those they name are in licenses/common-licenses.
+set(qt_notes ${QT6_INSTALL_PREFIX}/share/quillmere)
+file(GLOB qt_source_description ${qt_notes}/qt6-base_*.dsc)
+if(NOT EXISTS ${qt_notes}/debian-copyright OR NOT qt_source_description)
+    message(FATAL_ERROR "Qt for Windows in ${QT6_INSTALL_PREFIX} lacks the notes of its source and licences "
+        "(${qt_notes}); build it again with scripts/build-windows.sh")
+endif()
+file(STRINGS ${QT6_INSTALL_PREFIX}/.complete qt_source_version LIMIT_COUNT 1)
+file(STRINGS ${qt_notes}/configure-options qt_configure_options LIMIT_COUNT 1)
+file(GLOB qt_licenses ${qt_notes}/licenses/*.txt)
+install(FILES ${qt_notes}/debian-copyright DESTINATION licenses/qt6-base RENAME copyright COMPONENT runtime)
+install(FILES ${qt_source_description} DESTINATION licenses/qt6-base COMPONENT runtime)
+install(FILES ${qt_notes}/debian-patches-applied DESTINATION licenses/qt6-base RENAME patches-applied.txt
+    COMPONENT runtime)
+install(FILES ${qt_licenses} DESTINATION licenses/qt6-base/LICENSES COMPONENT runtime)
+set(copyrights ${qt_notes}/debian-copyright)
+
+# The Debian package that installed FILE, its version, and its source
+# package's name and version, into <prefix>_package, _version, _source and
+# _source_version.
+find_program(DPKG_QUERY dpkg-query REQUIRED)
+function(debian_package_of file prefix)
+    file(REAL_PATH ${file} path)
+    execute_process(COMMAND ${DPKG_QUERY} -S ${path} OUTPUT_VARIABLE owner RESULT_VARIABLE failed
+        ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(failed OR NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
+        message(FATAL_ERROR "No Debian package is known to have installed ${path}")
+    endif()
+    set(package ${CMAKE_MATCH_1})
+    execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${Version}\n\${source:Package}\n\${source:Version}" ${package}
+        OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" fields "${fields}")
+    list(GET fields 0 version)
+    list(GET fields 1 source)
+    list(GET fields 2 source_version)
+    set(${prefix}_package ${package} PARENT_SCOPE)
+    set(${prefix}_version ${version} PARENT_SCOPE)
+    set(${prefix}_source ${source} PARENT_SCOPE)
+    set(${prefix}_source_version ${source_version} PARENT_SCOPE)
+    file(REAL_PATH /usr/share/doc/${package}/copyright copyright)
+    if(NOT EXISTS ${copyright})
+        message(FATAL_ERROR "${package} has no copyright file in /usr/share/doc/${package}")
+    endif()
+    set(${prefix}_copyright ${copyright} PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
+    OUTPUT_VARIABLE gcc_runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+debian_package_of(${gcc_runtime_path} gcc_runtime)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
+    OUTPUT_VARIABLE winpthread_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+debian_package_of(${winpthread_path} winpthread)
+debian_package_of(/usr/share/qt6/translations/qtbase_ru.qm qt_translations)
+debian_package_of(${CMAKE_CXX_COMPILER} compiler)
+foreach(part gcc_runtime winpthread qt_translations)
+    install(FILES ${${part}_copyright} DESTINATION licenses/${${part}_source} RENAME copyright
+        COMPONENT runtime)
+    list(APPEND copyrights ${${part}_copyright})
+endforeach()
+
+set(common_licenses "")
+foreach(copyright IN LISTS copyrights)
+    file(STRINGS ${copyright} mentions REGEX "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]")
+    foreach(mention IN LISTS mentions)
+        string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]" names "${mention}")
+        list(APPEND common_licenses ${names})
+    endforeach()
+endforeach()
+list(REMOVE_DUPLICATES common_licenses)
+foreach(license IN LISTS common_licenses)
+    if(NOT EXISTS ${license})
+        message(FATAL_ERROR "${license}, which a copyright statement names, is missing (package base-files)")
+    endif()
+    file(REAL_PATH ${license} text)
+    get_filename_component(name ${license} NAME)
+    install(FILES ${text} DESTINATION licenses/common-licenses RENAME ${name} COMPONENT runtime)
+endforeach()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-notice.txt.in ${PROJECT_BINARY_DIR}/NOTICE.txt @ONLY
+    NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/NOTICE.txt DESTINATION . COMPONENT runtime)

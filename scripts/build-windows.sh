@@ -48,10 +48,17 @@ esac
 # A name added here must say why.
 skipped_patches=""
 toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
+# The compiler writes source file names into the DLLs (in assertions'
+# messages, say). Qt is built in a temporary folder of the cache; the
+# prefix map makes those names relative to it ("source/src/...") so that
+# nothing of the building machine is shipped.
+compile_flags() {
+    echo "-ffile-prefix-map=$1/="
+}
 # The Debian version names its patch series exactly; the key adds which of
 # them are applied, so that a change of either builds Qt again.
-key=$(printf '%s\n%s\npatches: series minus [%s]\n' "$qt_configure" "$(cat "$toolchain")" "$skipped_patches" |
-    sha256sum | cut -c1-12)
+key=$(printf '%s\n%s\n%s\npatches: series minus [%s]\n' "$qt_configure" "$(compile_flags BUILD_FOLDER)" \
+    "$(cat "$toolchain")" "$skipped_patches" | sha256sum | cut -c1-12)
 cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
 # Where Qt for Windows of a given Debian version is built.
 prefix_for() {
@@ -198,17 +205,28 @@ if [ ! -f "$qt_prefix/.complete" ]; then
         cd build
         echo "Configuring (log: $log)"
         # shellcheck disable=SC2086
-        run_logged "$log" ../source/configure -prefix "$qt_prefix" -xplatform win32-g++ \
-            -qt-host-path /usr $qt_configure -- \
+        run_logged "$log" env CFLAGS="$(compile_flags "$work")" CXXFLAGS="$(compile_flags "$work")" \
+            ../source/configure -prefix "$qt_prefix" -xplatform win32-g++ -qt-host-path /usr $qt_configure -- \
             -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
             -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
         echo "Building on $jobs cores (log: $log)"
         run_logged "$log" cmake --build . --parallel "$jobs"
         run_logged "$log" cmake --install .
-        # What the Windows Qt carries, for the tests and for the curious.
-        mkdir -p "$qt_prefix/share/quillmere"
-        cp ../applied "$qt_prefix/share/quillmere/debian-patches-applied"
-        cp ../source/debian/patches/series "$qt_prefix/share/quillmere/debian-patches-series"
+        # What the Windows Qt carries and where its source comes from, for
+        # the zip's notice, the tests and the curious: Debian's source
+        # description (it names and checksums the source's files), the
+        # patches applied, the configure options, Debian's statement of the
+        # source's copyrights and licences, and Qt's licence texts.
+        notes=$qt_prefix/share/quillmere
+        mkdir -p "$notes/licenses"
+        cp ../applied "$notes/debian-patches-applied"
+        cp ../source/debian/patches/series "$notes/debian-patches-series"
+        cp ../qt6-base_*.dsc "$notes/"
+        cp ../source/debian/copyright "$notes/debian-copyright"
+        cp ../source/LICENSES/*.txt "$notes/licenses/"
+        # shellcheck disable=SC2086
+        echo -xplatform win32-g++ $qt_configure "(compiler flags: $(compile_flags "<build folder>"))" \
+            >"$notes/configure-options"
     )
     echo "$source_version" >"$qt_prefix/.complete"
     rm -rf "$work"
