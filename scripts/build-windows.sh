@@ -56,7 +56,8 @@ compile_flags() {
     echo "-ffile-prefix-map=$1/="
 }
 # The Debian version names its patch series exactly; the key adds which of
-# them are applied, so that a change of either builds Qt again.
+# them are applied and how Qt is configured and compiled, so that a change
+# of any of these builds Qt again.
 key=$(printf '%s\n%s\n%s\npatches: series minus [%s]\n' "$qt_configure" "$(compile_flags BUILD_FOLDER)" \
     "$(cat "$toolchain")" "$skipped_patches" | sha256sum | cut -c1-12)
 cache=${QUILLMERE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmere}
@@ -225,8 +226,8 @@ if [ ! -f "$qt_prefix/.complete" ]; then
         cp ../source/debian/copyright "$notes/debian-copyright"
         cp ../source/LICENSES/*.txt "$notes/licenses/"
         # shellcheck disable=SC2086
-        echo -xplatform win32-g++ $qt_configure "(compiler flags: $(compile_flags "<build folder>"))" \
-            >"$notes/configure-options"
+        printf '%s ' -xplatform win32-g++ $qt_configure >"$notes/configure-options"
+        printf '(compiler flags: %s)\n' "$(compile_flags "<build folder>")" >>"$notes/configure-options"
     )
     echo "$source_version" >"$qt_prefix/.complete"
     rm -rf "$work"
