@@ -61,13 +61,18 @@ FONT_REPLACEMENTS = {
 
 def wine(*args, check=True, extra_env=None):
     """Runs a Wine program to its end and gives what it printed. The output
-    goes through a file: the services Wine starts on the way inherit a pipe
-    and would hold it open."""
-    with tempfile.TemporaryFile(mode="w+") as out:
-        subprocess.run(["wine", *args], env=dict(ENV, **(extra_env or {})), check=check, stdout=out,
-                       stderr=subprocess.DEVNULL, timeout=120)
+    goes through files: the services Wine starts on the way inherit a pipe
+    and would hold it open. A failure says what the program printed."""
+    with tempfile.TemporaryFile(mode="w+") as out, tempfile.TemporaryFile(mode="w+") as err:
+        run = subprocess.run(["wine", *args], env=dict(ENV, **(extra_env or {})), stdout=out, stderr=err,
+                             timeout=120)
         out.seek(0)
-        return out.read()
+        err.seek(0)
+        printed = out.read()
+        if check and run.returncode != 0:
+            raise RuntimeError("wine %s exited with %d; it printed %r and, on its error output, %r" %
+                                 (" ".join(args), run.returncode, printed[-1000:], err.read()[-1000:]))
+        return printed
 
 
 def in_terminal(*args, cwd=None, timeout=120):
