@@ -4,7 +4,7 @@
 # another Qt. This file keeps them out, in two ways:
 #   - quillmere_qt_public_only(FOLDER...), called once the program's folders
 #     are added, stops the configuration if one of their targets links a
-#     private Qt target (Qt6::WidgetsPrivate, say) or takes a private
+#     private Qt target (the "Private" twin of a Qt module's target) or takes a private
 #     include folder, and adds a check to the build that stops it if one of
 #     their source files includes a private/ or qpa/ Qt header;
 #   - run as a script (cmake -DFILE_LIST=... -DSTAMP=... -P this file), it
