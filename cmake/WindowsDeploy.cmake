@@ -34,7 +34,7 @@ endforeach()
 # A translation is the same file on every system: the host's, of the same
 # Qt release as the Windows Qt (both from one Debian source version).
 foreach(language ru de)
-    set(translation /usr/share/qt6/translations/qtbase_${language}.qm)
+    set(translation ${QUILLMERE_QT_TRANSLATIONS}/qtbase_${language}.qm)
     if(NOT EXISTS ${translation})
         message(FATAL_ERROR "Qt's translation ${translation} was not found (package qt6-translations-l10n)")
     endif()
@@ -66,6 +66,22 @@ install(CODE "
 # are in "licenses", a folder per Debian source package. Debian's statements
 # refer to the common licences as files in /usr/share/common-licenses:
 # those they name are in licenses/common-licenses.
+#
+# Every text a person opens carries a .txt name and Windows line ends, so
+# that Explorer opens it with Notepad and Notepad shows its lines.
+set(zip_texts ${PROJECT_BINARY_DIR}/zip-texts)
+function(install_text source destination)
+    file(READ ${source} text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${zip_texts}/${destination} "${text}")
+    get_filename_component(folder ${destination} DIRECTORY)
+    if(NOT folder)
+        set(folder .)
+    endif()
+    install(FILES ${zip_texts}/${destination} DESTINATION ${folder} COMPONENT runtime)
+endfunction()
+
 set(qt_notes ${QT6_INSTALL_PREFIX}/share/quillmere)
 file(GLOB qt_source_description ${qt_notes}/qt6-base_*.dsc)
 if(NOT EXISTS ${qt_notes}/debian-copyright OR NOT qt_source_description)
@@ -75,11 +91,14 @@ endif()
 file(STRINGS ${QT6_INSTALL_PREFIX}/.complete qt_source_version LIMIT_COUNT 1)
 file(STRINGS ${qt_notes}/configure-options qt_configure_options LIMIT_COUNT 1)
 file(GLOB qt_licenses ${qt_notes}/licenses/*.txt)
-install(FILES ${qt_notes}/debian-copyright DESTINATION licenses/qt6-base RENAME copyright COMPONENT runtime)
+install_text(${qt_notes}/debian-copyright licenses/qt6-base/copyright.txt)
+# The source description is signed as it is: it keeps its bytes.
 install(FILES ${qt_source_description} DESTINATION licenses/qt6-base COMPONENT runtime)
-install(FILES ${qt_notes}/debian-patches-applied DESTINATION licenses/qt6-base RENAME patches-applied.txt
-    COMPONENT runtime)
-install(FILES ${qt_licenses} DESTINATION licenses/qt6-base/LICENSES COMPONENT runtime)
+install_text(${qt_notes}/debian-patches-applied licenses/qt6-base/patches-applied.txt)
+foreach(license IN LISTS qt_licenses)
+    get_filename_component(name ${license} NAME)
+    install_text(${license} licenses/qt6-base/LICENSES/${name})
+endforeach()
 set(copyrights ${qt_notes}/debian-copyright)
 
 # The Debian package that installed FILE, its version, and its source
@@ -117,11 +136,10 @@ debian_package_of(${gcc_runtime_path} gcc_runtime)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
     OUTPUT_VARIABLE winpthread_path OUTPUT_STRIP_TRAILING_WHITESPACE)
 debian_package_of(${winpthread_path} winpthread)
-debian_package_of(/usr/share/qt6/translations/qtbase_ru.qm qt_translations)
+debian_package_of(${QUILLMERE_QT_TRANSLATIONS}/qtbase_ru.qm qt_translations)
 debian_package_of(${CMAKE_CXX_COMPILER} compiler)
 foreach(part gcc_runtime winpthread qt_translations)
-    install(FILES ${${part}_copyright} DESTINATION licenses/${${part}_source} RENAME copyright
-        COMPONENT runtime)
+    install_text(${${part}_copyright} licenses/${${part}_source}/copyright.txt)
     list(APPEND copyrights ${${part}_copyright})
 endforeach()
 
@@ -138,11 +156,15 @@ foreach(license IN LISTS common_licenses)
     if(NOT EXISTS ${license})
         message(FATAL_ERROR "${license}, which a copyright statement names, is missing (package base-files)")
     endif()
-    file(REAL_PATH ${license} text)
     get_filename_component(name ${license} NAME)
-    install(FILES ${text} DESTINATION licenses/common-licenses RENAME ${name} COMPONENT runtime)
+    install_text(${license} licenses/common-licenses/${name}.txt)
 endforeach()
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-notice.txt.in ${PROJECT_BINARY_DIR}/NOTICE.txt @ONLY
-    NEWLINE_STYLE CRLF)
-install(FILES ${PROJECT_BINARY_DIR}/NOTICE.txt DESTINATION . COMPONENT runtime)
+# Quillmere's own licence, and a first page for a person who unpacks the zip.
+install_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
+foreach(page NOTICE README)
+    string(TOLOWER ${page} template)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-${template}.txt.in ${PROJECT_BINARY_DIR}/${page}.txt @ONLY
+        NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/${page}.txt DESTINATION . COMPONENT runtime)
+endforeach()

@@ -2,8 +2,12 @@
 """The Windows zip carries what its parts' licences ask for and nothing of
 the machine that built it: packs the zip afresh and checks that
 
-- NOTICE.txt (Windows line ends) names each library and plugin the zip
-  holds, the Qt version it was built from, and only files the zip has;
+- NOTICE.txt (Windows line ends) names Quillmere's own licence and each
+  library and plugin the zip holds, the Qt version it was built from, and
+  only files the zip has; README.txt says what the program is, how to
+  start it and under which licence;
+- every text a person opens (NOTICE, README, LICENSE and each licence text)
+  has a .txt name and Windows line ends;
 - each part's Debian copyright statement is there, with every common
   licence it refers to, Qt's licence texts, its source description and the
   patches applied; the GCC runtime's with the runtime exception;
@@ -64,23 +68,42 @@ class Zip(unittest.TestCase):
             path = path.rstrip(".").replace("\\", "/")
             self.assertTrue(path in self.files or any(f.startswith(path + "/") for f in self.files), path)
 
+    def test_the_front_page_and_quillmeres_licence(self):
+        self.assertIn("Licence: the MIT licence, in LICENSE.txt.", self.notice)
+        self.assertIn("Permission is hereby granted, free of charge", self.read("LICENSE.txt"))
+        readme = self.read("README.txt")
+        for words in ("double-click Quillmere.exe", "prog.ini", "start /wait", "MIT licence (LICENSE.txt)"):
+            self.assertIn(words, readme)
+
+    def test_every_text_opens_in_notepad(self):
+        texts = [f for f in self.files if "/" not in f or f.startswith("licenses/")]
+        texts = [f for f in texts if not f.endswith((".dll", ".exe", ".dsc"))]
+        self.assertGreater(len(texts), 15)
+        for name in texts:
+            self.assertTrue(name.endswith(".txt"), name)
+            with open(os.path.join(self.app, name), "rb") as f:
+                data = f.read()
+            self.assertTrue(data.strip(), name)
+            self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), name)
+
     def test_each_part_has_its_licences(self):
         for part in ("qt6-base", "gcc-mingw-w64", "mingw-w64", "qt6-translations"):
-            self.assertIn("licenses/%s/copyright" % part, self.files)
-        self.assertIn("GCC RUNTIME LIBRARY EXCEPTION", self.read("licenses/gcc-mingw-w64/copyright"))
+            self.assertIn("licenses/%s/copyright.txt" % part, self.files)
+        self.assertIn("GCC RUNTIME LIBRARY EXCEPTION", self.read("licenses/gcc-mingw-w64/copyright.txt"))
         for text in ("LGPL-3.0-only.txt", "GPL-3.0-only.txt", "GPL-2.0-only.txt"):
             self.assertIn("licenses/qt6-base/LICENSES/" + text, self.files)
         # Debian's statements refer to the common licences by their place on
         # a Debian system; each one referred to is in the zip.
         referred = set()
         for name in self.files:
-            if name.endswith("/copyright"):
+            if name.endswith("/copyright.txt"):
                 referred |= {m.rstrip(".") for m in re.findall(r"/usr/share/common-licenses/([\w.+-]+)",
                                                                self.read(name))}
         self.assertIn("GPL-3", referred)
         for license in referred:
-            self.assertIn("licenses/common-licenses/" + license, self.files)
-            self.assertGreater(os.path.getsize(os.path.join(self.app, "licenses/common-licenses", license)), 1000)
+            self.assertIn("licenses/common-licenses/%s.txt" % license, self.files)
+            self.assertGreater(os.path.getsize(os.path.join(self.app, "licenses/common-licenses", license + ".txt")),
+                               1000)
 
     def test_the_qt_source_is_named_exactly(self):
         with open(os.path.join(QT_PREFIX, ".complete")) as f:
@@ -93,7 +116,8 @@ class Zip(unittest.TestCase):
         with open(os.path.join(QT_PREFIX, "share/quillmere/debian-patches-applied")) as f:
             applied = f.read()
         self.assertTrue(applied.strip())
-        self.assertEqual(self.read("licenses/qt6-base/patches-applied.txt"), applied)
+        with open(os.path.join(self.app, "licenses/qt6-base/patches-applied.txt"), "rb") as f:
+            self.assertEqual(f.read().decode().replace("\r\n", "\n"), applied)
 
     def test_no_path_of_the_building_machine(self):
         cache = os.path.dirname(os.path.realpath(QT_PREFIX))
