@@ -14,7 +14,13 @@
 // answer from that private part, which knows nothing of the rows (no
 // geometry, no selection). They are given again here and are to be called
 // on a WrappingMenuBar; whatever reaches the bar as a QMenuBar (Qt's own
-// code among it) must not rely on them. The bar's signals are QMenuBar's:
+// code among it) must not rely on them. Qt's accessibility classes, which
+// would, never answer for the bar or its titles: the bar's own do (see
+// WrappingMenuBarAccessible.h). It stays a QMenuBar all the same, rather than
+// a widget of its own set with QMainWindow::setMenuWidget(): the form
+// declares it as the window's menu bar and uic sets it with setMenuBar(),
+// QMainWindow::menuBar() would otherwise make a second, empty bar, and the
+// menus keep their owner. The bar's signals are QMenuBar's:
 // triggered() for a title without a menu and for a command chosen in a
 // title's menu, hovered() for a title selected and for a command
 // highlighted in the open menu.
@@ -30,7 +36,9 @@
 //   the selected title's menu with its first item selected, or act on a
 //   title without a menu; a title's underlined letter opens it, with Alt
 //   from anywhere in the window; Esc closes the open menu, then leaves the
-//   bar and gives the keyboard back to the widget that had it.
+//   bar and gives the keyboard back to the widget that had it, as a switch
+//   to another window does (it has the keyboard when the window is active
+//   again).
 // Screen readers find the bar, one child per title where it is drawn, each
 // title's menu below it and the menu's commands below that, whether the menu
 // is open or not (see WrappingMenuBarAccessible.h); every title and command

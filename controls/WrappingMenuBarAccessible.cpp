@@ -242,7 +242,8 @@ public:
 
     QRect rect() const override
     {
-        if (!isValid())
+        // A closed menu has no place on the screen, nor its commands.
+        if (!isValid() || !menu()->isVisible())
             return {};
         const QRect local = menu()->actionGeometry(action());
         return local.isEmpty() ? QRect() : QRect(menu()->mapToGlobal(local.topLeft()), local.size());

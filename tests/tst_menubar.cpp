@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -883,6 +884,8 @@ private slots:
                     QStringList { QAccessibleActionInterface::pressAction() });
                 if (shown)
                     QCOMPARE(command->rect(), QRect(menu->mapToGlobal(local.topLeft()), local.size()));
+                else if (!open)
+                    QVERIFY(command->rect().isEmpty());
             }
             if (open) {
                 press(Qt::Key_Escape);
@@ -1029,6 +1032,66 @@ private slots:
         QVERIFY(!bar->activeAction());
         press(Qt::Key_Return);
         QCOMPARE(s.launcher.started, std::vector<platform::Tool> { platform::Tool::CommandPrompt });
+    }
+
+    // The bar's signals are QMenuBar's: hovered() for a title selected and
+    // for a command highlighted in its open menu, triggered() once for a
+    // command chosen there and for a title without a menu acted on.
+    void signalsAsQMenuBars_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("pointer") << false;
+        QTest::newRow("keyboard") << true;
+    }
+
+    void signalsAsQMenuBars()
+    {
+        QFETCH(bool, byKeyboard);
+        FakeServices s;
+        TQuillmere window(s.services);
+        TForm5 languages; // what the main menu's first command opens
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        QSignalSpy hovered(bar, &QMenuBar::hovered);
+        QSignalSpy triggered(bar, &QMenuBar::triggered);
+        const auto hoveredOver = [&hovered](QAction *action) {
+            return std::any_of(hovered.cbegin(), hovered.cend(),
+                [action](const QList<QVariant> &args) { return args.at(0).value<QAction *>() == action; });
+        };
+        QAction *title = bar->actions().first();
+        QMenu *menu = title->menu();
+        QAction *first = menu->actions().first();
+        if (byKeyboard) {
+            press(Qt::Key_F10);
+            QVERIFY(hoveredOver(title));
+            press(Qt::Key_Down);
+            QTRY_VERIFY(menu->isVisible());
+            QTRY_COMPARE(menu->activeAction(), first);
+            QVERIFY(hoveredOver(first));
+            press(Qt::Key_Return);
+        } else {
+            click(bar, title);
+            QTRY_VERIFY(menu->isVisible());
+            QVERIFY(hoveredOver(title));
+            const QPoint item = menu->actionGeometry(first).center();
+            QTest::mouseMove(menu->windowHandle(), item);
+            QTRY_COMPARE(menu->activeAction(), first);
+            QVERIFY(hoveredOver(first));
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item);
+        }
+        QTRY_VERIFY(languages.isVisible());
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(triggered.first().at(0).value<QAction *>(), first);
+        languages.close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QAction *site = window.findChild<QAction *>("N3");
+        click(bar, site);
+        QTRY_COMPARE(triggered.size(), 2);
+        QCOMPARE(triggered.last().at(0).value<QAction *>(), site);
+        QCOMPARE(s.launcher.opened.size(), std::size_t(1));
     }
 };
 
