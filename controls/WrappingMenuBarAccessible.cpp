@@ -242,8 +242,7 @@ public:
 
     QRect rect() const override
     {
-        // A closed menu has no place on the screen, nor its commands.
-        if (!isValid() || !menu()->isVisible())
+        if (!isValid())
             return {};
         const QRect local = menu()->actionGeometry(action());
         return local.isEmpty() ? QRect() : QRect(menu()->mapToGlobal(local.topLeft()), local.size());

@@ -882,10 +882,9 @@ private slots:
                 QCOMPARE(command->state().invisible, !shown);
                 QCOMPARE(command->actionInterface()->actionNames(),
                     QStringList { QAccessibleActionInterface::pressAction() });
-                if (shown)
-                    QCOMPARE(command->rect(), QRect(menu->mapToGlobal(local.topLeft()), local.size()));
-                else if (!open)
-                    QVERIFY(command->rect().isEmpty());
+                // Where the menu puts it (a client is given a place for a
+                // closed menu's commands too, as by Qt's own items).
+                QCOMPARE(command->rect(), QRect(menu->mapToGlobal(local.topLeft()), local.size()));
             }
             if (open) {
                 press(Qt::Key_Escape);
