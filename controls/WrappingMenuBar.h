@@ -4,13 +4,26 @@
 // row.
 //
 // To its window the bar is a QMenuBar (QMainWindow places it, the form
-// holds it as one), but it lays out, paints and drives its titles itself,
-// through Qt's public interface only: QMenuBar keeps its titles in a single
-// row in a private part that no public call can change. None of QMenuBar's
-// own event handling runs. Its non-virtual functions that answer from that
-// private part are given again here (actionGeometry(), actionAt(),
-// activeAction(), setActiveAction()) and are to be called on a
-// WrappingMenuBar.
+// holds it as one, QMainWindow::menuBar() gives it), but it lays out, paints
+// and drives its titles itself, through Qt's public interface only: QMenuBar
+// keeps its titles in a single row in a private part that no public call can
+// change. None of QMenuBar's own event handling runs.
+//
+// What a QMenuBar pointer does not see: QMenuBar's actionGeometry(),
+// actionAt(), activeAction() and setActiveAction() are not virtual and
+// answer from that private part, which knows nothing of the rows (no
+// geometry, no selection). They are given again here and are to be called
+// on a WrappingMenuBar; whatever reaches the bar as a QMenuBar (Qt's own
+// code among it) must not rely on them. Qt's accessibility classes, which
+// would, never answer for the bar or its titles: the bar's own do (see
+// WrappingMenuBarAccessible.h). It stays a QMenuBar all the same, rather than
+// a widget of its own set with QMainWindow::setMenuWidget(): the form
+// declares it as the window's menu bar and uic sets it with setMenuBar(),
+// QMainWindow::menuBar() would otherwise make a second, empty bar, and the
+// menus keep their owner. The bar's signals are QMenuBar's:
+// triggered() for a title without a menu and for a command chosen in a
+// title's menu, hovered() for a title selected and for a command
+// highlighted in the open menu.
 //
 // What a person can do with it is what Windows' menu bars offer:
 // - one selection for the whole bar, whoever moved it last;
@@ -23,8 +36,13 @@
 //   the selected title's menu with its first item selected, or act on a
 //   title without a menu; a title's underlined letter opens it, with Alt
 //   from anywhere in the window; Esc closes the open menu, then leaves the
-//   bar and gives the keyboard back to the widget that had it.
-// Screen readers find the bar and one child per title, where it is drawn.
+//   bar and gives the keyboard back to the widget that had it, as a switch
+//   to another window does (it has the keyboard when the window is active
+//   again).
+// Screen readers find the bar, one child per title where it is drawn, each
+// title's menu below it and the menu's commands below that, whether the menu
+// is open or not (see WrappingMenuBarAccessible.h); every title and command
+// offers the action a click does.
 #pragma once
 
 #include <QHash>
@@ -56,6 +74,10 @@ public:
     QAction *activeAction() const { return m_current; }
     // Selects the title and opens its menu, as a click does.
     void setActiveAction(QAction *title);
+    // What a click on the title does, without the pointer: a title with a
+    // menu opens it (or closes it, when it is open), one without acts. The
+    // menus do not follow the pointer afterwards.
+    void clickTitle(QAction *title);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -105,6 +127,8 @@ private:
     void open(QAction *title, bool selectFirstItem);
     void closeMenu();
     void menuHidden();
+    // The bar passes on what its open menu (`menu`, or none) signals.
+    void relayFrom(QMenu *menu);
     // The bar lets go: no menu, no selection, and the keyboard back with the
     // widget that had it before F10.
     void leaveBar();
@@ -125,6 +149,9 @@ private:
     QPointer<QAction> m_current;
     QPointer<QMenu> m_open;
     QMetaObject::Connection m_openHides;
+    QPointer<QMenu> m_relaying;
+    QMetaObject::Connection m_relayChosen;
+    QMetaObject::Connection m_relayHighlighted;
     // A menu was opened by the pointer and menus follow it over the titles.
     bool m_followsPointer = false;
     bool m_keyboard = false;

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -195,6 +196,30 @@ void clickThrough(QMainWindow &window, QPushButton *button, const QList<int> &ke
     const qsizetype down = keys.count(Qt::Key_Down) - 1;
     QAction *item = keys.contains(Qt::Key_Up) ? items.last() : items.value(down);
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+// The action a click on an accessible item does, as a screen reader asks
+// for it: the item's one action ("Press", or "ShowMenu" for one with a
+// menu).
+void doItsAction(QAccessibleInterface *item)
+{
+    QVERIFY(item);
+    QAccessibleActionInterface *actions = item->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().size(), 1);
+    actions->doAction(actions->actionNames().first());
+}
+
+// A title's accessible interface, found as a screen reader finds it: under
+// the bar's.
+QAccessibleInterface *accessibleTitle(WrappingMenuBar *bar, QAction *title)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
+    for (int i = 0; accessible && i < accessible->childCount(); ++i) {
+        if (accessible->child(i)->object() == title)
+            return accessible->child(i);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -773,6 +798,299 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), prompt);
         press(Qt::Key_Return);
         QCOMPARE(s.launcher.started, std::vector<platform::Tool> { platform::Tool::CommandPrompt });
+    }
+
+    // The accessibility tree a screen reader walks, as Qt's own menu bar
+    // gives it: bar, title, the title's menu, its commands, closed and
+    // open, whichever of them is asked for first; each command where the
+    // menu draws it once open.
+    void accessibleTreeHoldsEveryCommand_data()
+    {
+        QTest::addColumn<bool>("menuFirst");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("closed, asked from the bar") << false << false;
+        QTest::newRow("closed, asked from a menu") << true << false;
+        QTest::newRow("open, asked from the bar") << false << true;
+        QTest::newRow("open, asked from a menu") << true << true;
+    }
+
+    void accessibleTreeHoldsEveryCommand()
+    {
+        QFETCH(bool, menuFirst);
+        QFETCH(bool, open);
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        // A client may reach a menu before its title (through a focus
+        // event, say): the title it finds above it is the bar's.
+        QList<QAccessibleInterface *> titlesFromMenus;
+        if (menuFirst) {
+            for (QAction *title : bar->actions()) {
+                if (title->menu())
+                    titlesFromMenus << QAccessible::queryAccessibleInterface(title->menu())->parent();
+            }
+        }
+        QAccessibleInterface *accessibleBar = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(accessibleBar->childCount(), 6);
+        int menus = 0;
+        for (int i = 0; i < accessibleBar->childCount(); ++i) {
+            QAccessibleInterface *title = accessibleBar->child(i);
+            QAction *action = bar->actions()[i];
+            QCOMPARE(title->object(), action);
+            QCOMPARE(title->role(), QAccessible::MenuItem);
+            QCOMPARE(title->parent(), accessibleBar);
+            // Where the bar draws it, on whichever row.
+            const QRect drawn = bar->actionGeometry(action);
+            QCOMPARE(title->rect(), QRect(bar->mapToGlobal(drawn.topLeft()), drawn.size()));
+            QCOMPARE(title->text(QAccessible::Accelerator),
+                QKeySequence::mnemonic(action->text()).toString(QKeySequence::NativeText));
+            QMenu *menu = action->menu();
+            if (!menu) {
+                QCOMPARE(title->childCount(), 0);
+                continue;
+            }
+            if (open) {
+                click(bar, action);
+                QTRY_VERIFY(menu->isVisible());
+            }
+            QCOMPARE(title->childCount(), 1);
+            QAccessibleInterface *accessibleMenu = title->child(0);
+            QVERIFY2(accessibleMenu, qPrintable(action->text()));
+            QCOMPARE(accessibleMenu->object(), menu);
+            QCOMPARE(accessibleMenu->role(), QAccessible::PopupMenu);
+            QCOMPARE(accessibleMenu->parent(), title);
+            QCOMPARE(title->indexOfChild(accessibleMenu), 0);
+            QCOMPARE(accessibleMenu->state().invisible, !open);
+            if (menuFirst)
+                QCOMPARE(titlesFromMenus.value(menus), title);
+            ++menus;
+            QCOMPARE(accessibleMenu->childCount(), menu->actions().size());
+            for (int j = 0; j < accessibleMenu->childCount(); ++j) {
+                QAccessibleInterface *command = accessibleMenu->child(j);
+                QAction *item = menu->actions()[j];
+                QCOMPARE(command->object(), item);
+                QCOMPARE(command->role(), QAccessible::MenuItem);
+                QCOMPARE(command->text(QAccessible::Name), item->text());
+                QCOMPARE(command->parent(), accessibleMenu);
+                QVERIFY(!command->state().disabled);
+                // Shown while open, unless scrolled out of a menu taller
+                // than the screen.
+                const QRect local = menu->actionGeometry(item);
+                const bool shown = open && menu->rect().intersects(local);
+                QCOMPARE(command->state().invisible, !shown);
+                QCOMPARE(command->actionInterface()->actionNames(),
+                    QStringList { QAccessibleActionInterface::pressAction() });
+                // Where the menu puts it (a client is given a place for a
+                // closed menu's commands too, as by Qt's own items).
+                QCOMPARE(command->rect(), QRect(menu->mapToGlobal(local.topLeft()), local.size()));
+            }
+            if (open) {
+                press(Qt::Key_Escape);
+                QTRY_VERIFY(!menu->isVisible());
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            }
+        }
+        QCOMPARE(menus, 2);
+    }
+
+    // A command's accessible action does what a click on it does, the
+    // menu open or closed; one that opens a modal window does so only after
+    // the caller has had its answer, as a screen reader's call must not
+    // wait for the window to close.
+    void accessibleCommandsActAfterAnswering_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("menu closed") << false;
+        QTest::newRow("menu open") << true;
+    }
+
+    void accessibleCommandsActAfterAnswering()
+    {
+        QFETCH(bool, open);
+        FakeServices s;
+        TQuillmere window(s.services);
+        TTime time(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        QAction *title = bar->actions().first();
+        QAction *calendar = window.findChild<QAction *>("N7");
+        int chosen = 0;
+        connect(bar, &QMenuBar::triggered, this, [&](QAction *action) { chosen += action == calendar; });
+        if (open) {
+            click(bar, title);
+            QTRY_VERIFY(title->menu()->isVisible());
+        }
+        QAccessibleInterface *menu = accessibleTitle(bar, title) ? accessibleTitle(bar, title)->child(0) : nullptr;
+        QVERIFY(menu);
+        bool answered = false;
+        bool shownBeforeAnswer = false;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (!time.isVisible())
+                return;
+            closer.stop();
+            shownBeforeAnswer = !answered;
+            time.close();
+        });
+        closer.start();
+        doItsAction(menu->child(title->menu()->actions().indexOf(calendar)));
+        answered = true;
+        QTRY_VERIFY(!closer.isActive());
+        QVERIFY(!shownBeforeAnswer);
+        QTRY_VERIFY(!time.isVisible());
+        // As a click: the menu closed before the window opened, and the bar
+        // told of the command once.
+        QVERIFY(!title->menu()->isVisible());
+        QVERIFY(!bar->activeAction());
+        QCOMPARE(chosen, 1);
+    }
+
+    // "Press" on a title without a menu acts as a click on it does; on one
+    // with a menu it opens the menu, and again closes it. Neither leaves the
+    // menus following the pointer: pointing at another title then only
+    // selects it.
+    void accessiblePressOnATitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("without a menu") << "N3";
+        QTest::newRow("with a menu") << "N1";
+    }
+
+    void accessiblePressOnATitle()
+    {
+        QFETCH(QString, title);
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        auto *menuOfTitle = window.findChild<QMenu *>(title);
+        QAction *pressed = menuOfTitle ? menuOfTitle->menuAction() : window.findChild<QAction *>(title);
+        QVERIFY(bar->actions().contains(pressed));
+        int triggered = 0;
+        connect(bar, &QMenuBar::triggered, this, [&](QAction *action) { triggered += action == pressed; });
+        QAccessibleInterface *accessible = accessibleTitle(bar, pressed);
+        doItsAction(accessible);
+        if (QMenu *menu = pressed->menu()) {
+            QTRY_VERIFY(menu->isVisible());
+            QCOMPARE(bar->activeAction(), pressed);
+            doItsAction(accessible);
+            QTRY_VERIFY(!menu->isVisible());
+            QCOMPARE(triggered, 0);
+        } else {
+            QTRY_COMPARE(s.launcher.opened.size(), std::size_t(1));
+            QCOMPARE(triggered, 1);
+        }
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!bar->activeAction());
+        // (From elsewhere: a movement to where the pointer already is, as
+        // after the row before, is no movement.)
+        QWidget *away = window.findChild<QWidget *>("Label7");
+        QTest::mouseMove(window.windowHandle(), away->mapTo(&window, away->rect().center()));
+        QAction *links = bar->actions().last();
+        point(bar, links);
+        QTRY_COMPARE(bar->activeAction(), links);
+        QCoreApplication::processEvents();
+        QVERIFY(!links->menu()->isVisible());
+    }
+
+    // The keyboard in the bar (F10, then maybe another title), another
+    // window activated, this one again: the widget that had the focus
+    // before F10 has it again, and Enter acts on it.
+    void focusReturnsAfterAnotherWindow_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("F10") << QList<int> { Qt::Key_F10 };
+        QTest::newRow("F10, Right") << QList<int> { Qt::Key_F10, Qt::Key_Right };
+    }
+
+    void focusReturnsAfterAnotherWindow()
+    {
+        QFETCH(QList<int>, keys);
+        FakeServices s;
+        TQuillmere window(s.services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        auto *prompt = window.findChild<QPushButton *>("cmd");
+        prompt->setFocus();
+        for (int key : keys)
+            press(Qt::Key(key));
+        QVERIFY(bar->hasFocus());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), prompt);
+        QVERIFY(!bar->activeAction());
+        press(Qt::Key_Return);
+        QCOMPARE(s.launcher.started, std::vector<platform::Tool> { platform::Tool::CommandPrompt });
+    }
+
+    // The bar's signals are QMenuBar's: hovered() for a title selected and
+    // for a command highlighted in its open menu, triggered() once for a
+    // command chosen there and for a title without a menu acted on.
+    void signalsAsQMenuBars_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("pointer") << false;
+        QTest::newRow("keyboard") << true;
+    }
+
+    void signalsAsQMenuBars()
+    {
+        QFETCH(bool, byKeyboard);
+        FakeServices s;
+        TQuillmere window(s.services);
+        TForm5 languages; // what the main menu's first command opens
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WrappingMenuBar *bar = barOf(window);
+        QSignalSpy hovered(bar, &QMenuBar::hovered);
+        QSignalSpy triggered(bar, &QMenuBar::triggered);
+        const auto hoveredOver = [&hovered](QAction *action) {
+            return std::any_of(hovered.cbegin(), hovered.cend(),
+                [action](const QList<QVariant> &args) { return args.at(0).value<QAction *>() == action; });
+        };
+        QAction *title = bar->actions().first();
+        QMenu *menu = title->menu();
+        QAction *first = menu->actions().first();
+        if (byKeyboard) {
+            press(Qt::Key_F10);
+            QVERIFY(hoveredOver(title));
+            press(Qt::Key_Down);
+            QTRY_VERIFY(menu->isVisible());
+            QTRY_COMPARE(menu->activeAction(), first);
+            QVERIFY(hoveredOver(first));
+            press(Qt::Key_Return);
+        } else {
+            click(bar, title);
+            QTRY_VERIFY(menu->isVisible());
+            QVERIFY(hoveredOver(title));
+            const QPoint item = menu->actionGeometry(first).center();
+            QTest::mouseMove(menu->windowHandle(), item);
+            QTRY_COMPARE(menu->activeAction(), first);
+            QVERIFY(hoveredOver(first));
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item);
+        }
+        QTRY_VERIFY(languages.isVisible());
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(triggered.first().at(0).value<QAction *>(), first);
+        languages.close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QAction *site = window.findChild<QAction *>("N3");
+        click(bar, site);
+        QTRY_COMPARE(triggered.size(), 2);
+        QCOMPARE(triggered.last().at(0).value<QAction *>(), site);
+        QCOMPARE(s.launcher.opened.size(), std::size_t(1));
     }
 };
 

@@ -152,6 +152,249 @@ class Accessibility(unittest.TestCase):
 
 
 
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def form_menus():
+    """The main window's menu bar as its form declares it: each title's
+    caption and, for a title with a menu, its items' captions in order."""
+    import xml.etree.ElementTree as ET
+    form = ET.parse(os.path.join(SOURCES, "forms", "Unit1.ui"))
+    captions = {a.get("name"): a.findtext("property[@name='text']/string") for a in form.iter("action")}
+    bar = next(w for w in form.iter("widget") if w.get("name") == "MainMenu1")
+    menus = {m.get("name"): (m.findtext("property[@name='title']/string"),
+                             [captions[i.get("name")] for i in m.findall("addaction")])
+             for m in bar.findall("widget")}
+    return [menus[t.get("name")] if t.get("name") in menus else (captions[t.get("name")], None)
+            for t in bar.findall("addaction")]
+
+
+def web_addresses():
+    """The addresses behind the menu items, by caption: the developer's page
+    and mail, and the links, as the program's table holds them."""
+    import xml.etree.ElementTree as ET
+    form = ET.parse(os.path.join(SOURCES, "forms", "Unit1.ui"))
+    captions = {a.get("name"): a.findtext("property[@name='text']/string") for a in form.iter("action")}
+    with open(os.path.join(SOURCES, "forms", "WebLinks.h"), encoding="utf-8") as f:
+        table = f.read()
+    found = {captions[item]: address for item, address in re.findall(r'\{ "(\w+)", "([^"]+)" \}', table)}
+    found[captions["N3"]] = re.search(r'DeveloperPage = "([^"]+)"', table).group(1)
+    found[captions["Email1"]] = re.search(r'DeveloperMail = "([^"]+)"', table).group(1)
+    return found
+
+
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def act(node, *wanted):
+    """Does the node's action of one of these names (as Qt's bridge names
+    them) through the Action interface; gives what the call answered and
+    how long it kept the client waiting."""
+    import time
+    action = node.queryAction()
+    listed = [action.getName(i) for i in range(action.nActions)]
+    index = next((i for i, name in enumerate(listed) if name.lower() in wanted), None)
+    if index is None:
+        raise AssertionError("%s offers %s, none of %s" % (node.name, listed, wanted))
+    start = time.monotonic()
+    done = action.doAction(index)
+    return done, time.monotonic() - start
+
+
+def press(node):
+    return act(node, "press", "click")
+
+
+def show_menu(node):
+    return act(node, "showmenu", "show menu")
+
+
+def tree_text(node, depth=0):
+    """The tree below a node as a client reads it: role, name, states that
+    matter here, extents."""
+    states = node.getState()
+    flags = [n for n, s in (("showing", pyatspi.STATE_SHOWING), ("enabled", pyatspi.STATE_ENABLED),
+                            ("focused", pyatspi.STATE_FOCUSED)) if states.contains(s)]
+    lines = ["%s%s %r [%s] %s" % ("  " * depth, node.getRoleName(), node.name, " ".join(flags), extents(node))]
+    for child in node:
+        if child is not None:
+            lines += tree_text(child, depth + 1)
+    return lines
+
+
+class MenuTree(unittest.TestCase):
+    """Every menu command as a client that works through the accessibility
+    tree reaches it, with no key and no pointer: the bar's titles, each
+    title's menu below it, closed and open, and the actions that do what a
+    click does. Runs at the scale QT_SCALE_FACTOR gives (1 unless set)."""
+
+    def setUp(self):
+        import shutil
+        import tempfile
+        self.folder = tempfile.mkdtemp(prefix="quillmere-a11y-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        shutil.copy2(e2e.EXE, os.path.join(self.folder, "Quillmere"))
+        # The desktop's address handler, a stand-in that writes down what it
+        # is asked to open.
+        handlers = os.path.join(self.folder, "handlers")
+        os.mkdir(handlers)
+        self.opened = os.path.join(self.folder, "opened.txt")
+        with open(os.path.join(handlers, "xdg-open"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.opened)
+        os.chmod(os.path.join(handlers, "xdg-open"), 0o755)
+        self.scale = os.environ.get("QT_SCALE_FACTOR", "1")
+        self.program = Program(self.folder, extra_env={
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_SCALE_FACTOR": self.scale,
+            "PATH": handlers + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")})
+        self.addCleanup(self.program.kill)
+        self.app = wait_for(application, what="Quillmere on the accessibility bus")
+        self.bar = wait_for(lambda: nodes(self.app, pyatspi.ROLE_MENU_BAR), what="the menu bar")[0]
+
+    def addresses(self):
+        if not os.path.exists(self.opened):
+            return []
+        with open(self.opened) as f:
+            return f.read().splitlines()
+
+    def titles(self):
+        return {child.name: child for child in self.bar if child is not None}
+
+    def menu_of(self, title):
+        # A menu, as Qt's bridge names a menu that pops up.
+        menus = [child for child in title
+                 if child is not None and child.getRole() in (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU)]
+        self.assertEqual(len(menus), 1, "%s holds %d menus" % (title.name, len(menus)))
+        return menus[0]
+
+    def items_of(self, menu):
+        return {child.name: child for child in menu if child is not None}
+
+    def new_window(self, before, title=None):
+        """A window of the program that was not there before (with this
+        title, if given)."""
+        def found():
+            listed = [line.split(None, 3) for line in x("wmctrl", "-l").splitlines()]
+            fresh = [(p[0], p[3] if len(p) == 4 else "") for p in listed if p[0] not in before]
+            return [w for w, name in fresh if title is None or name == title]
+        return wait_for(found, what="the window " + (title or "opened"))[0]
+
+    def all_windows(self):
+        return {line.split(None, 1)[0] for line in x("wmctrl", "-l").splitlines()}
+
+    def close(self, window):
+        x("wmctrl", "-i", "-c", window)
+        wait_for(lambda: window not in self.all_windows(), what="the window to close")
+
+    def assert_answered_at_once(self, done_waited, what):
+        done, waited = done_waited
+        self.assertTrue(done, what + ": the action was refused")
+        # An action that opens a modal window answers before the window
+        # closes: the client's call does not wait on it.
+        self.assertLess(waited, 5, what + ": the client waited %.1f s for the action" % waited)
+
+    def test_every_command_through_the_tree(self):
+        form = form_menus()
+        titles = self.titles()
+        self.assertEqual(list(titles), [caption for caption, _ in form])
+        # Russian at the designed width wraps onto more than one row, at
+        # either scale.
+        self.assertGreater(len({extents(t)[1] for t in titles.values()}), 1)
+        dump = ["closed:"] + tree_text(self.bar)
+
+        for caption, captions in form:
+            title = titles[caption]
+            self.assertEqual(title.getRole(), pyatspi.ROLE_MENU_ITEM)
+            if captions is None:
+                self.assertEqual(title.childCount, 0, caption)
+                continue
+            with self.subTest(menu=caption):
+                # Closed: the menu under its title, not showing, every
+                # command in it by name and enabled.
+                menu = self.menu_of(title)
+                self.assertFalse(menu.getState().contains(pyatspi.STATE_SHOWING))
+                self.assertEqual(list(self.items_of(menu)), captions)
+                for item in self.items_of(menu).values():
+                    self.assertEqual(item.getRole(), pyatspi.ROLE_MENU_ITEM)
+                    self.assertTrue(item.getState().contains(pyatspi.STATE_ENABLED), item.name)
+                    self.assertEqual(item.parent.getRole(), menu.getRole())
+                    self.assertEqual(item.parent.parent.name, caption)
+                self.assertEqual(menu.parent.name, caption)
+
+                # Open: the same, showing, each command where it is drawn,
+                # inside its menu.
+                show_menu(title)
+                wait_for(lambda: self.menu_of(title).getState().contains(pyatspi.STATE_SHOWING),
+                         what=caption + " to open")
+                menu = self.menu_of(title)
+                self.assertEqual(list(self.items_of(menu)), captions)
+                mx, my, mw, mh = extents(menu)
+                self.assertGreater(mw * mh, 0)
+                shown = [item for item in self.items_of(menu).values()
+                         if item.getState().contains(pyatspi.STATE_SHOWING)]
+                # A menu taller than the screen scrolls: the items scrolled
+                # out of it are not showing, the one at its edge partly is.
+                self.assertTrue(shown and shown[0].name == captions[0])
+                for item in shown:
+                    ix, iy, iw, ih = extents(item)
+                    self.assertTrue(iw > 0 and ih > 0 and mx <= ix and ix + iw <= mx + mw
+                                    and my < iy + ih and iy < my + mh,
+                                    "%s at %s outside its menu %s" % (item.name, (ix, iy, iw, ih), extents(menu)))
+                dump += ["open: " + caption] + tree_text(title)
+                show_menu(title)
+                wait_for(lambda: not self.menu_of(title).getState().contains(pyatspi.STATE_SHOWING),
+                         what=caption + " to close")
+
+        with open(os.path.join(e2e.ARTIFACTS, "a11y-menu-tree-scale-%s.txt" % self.scale), "w") as f:
+            f.write("\n".join(dump) + "\n")
+
+        # Every command of the main menu opens its window (the colour
+        # chooser's title is Qt's, in the system's language).
+        main_caption, main_items = form[0]
+        windows_of = dict(zip(main_items, ("Select", "Time", None, "Information")))
+        for caption, window_title in windows_of.items():
+            with self.subTest(command=caption):
+                before = self.all_windows()
+                item = self.items_of(self.menu_of(self.titles()[main_caption]))[caption]
+                self.assert_answered_at_once(press(item), caption)
+                self.close(self.new_window(before, window_title))
+
+        # Links from across the list start the address handler with their
+        # address.
+        links_caption, links = form[-1]
+        addresses = web_addresses()
+        self.assertEqual(len([c for c in links if c in addresses]), 27)
+        for index in (0, 7, 13, 20, 26):
+            caption = links[index]
+            with self.subTest(link=caption):
+                item = self.items_of(self.menu_of(self.titles()[links_caption]))[caption]
+                self.assert_answered_at_once(press(item), caption)
+                wait_for(lambda: addresses[caption] in self.addresses(), what="the handler to open " + caption)
+
+        # The titles without a menu act as a click on them does: About opens
+        # its window, the developer's page and mail their addresses, help
+        # does nothing.
+        for caption, captions in form:
+            if captions is not None:
+                continue
+            with self.subTest(title=caption):
+                before_windows, before_addresses = self.all_windows(), self.addresses()
+                self.assert_answered_at_once(press(self.titles()[caption]), caption)
+                if caption in addresses:
+                    wait_for(lambda: self.addresses() == before_addresses + [addresses[caption]],
+                             what="the handler to open " + caption)
+                elif caption == form[1][0]:
+                    self.close(self.new_window(before_windows, "About"))
+                # No menu opened, none left showing, nothing else started.
+                for other, menu_captions in form:
+                    if menu_captions is not None:
+                        self.assertFalse(self.menu_of(self.titles()[other]).getState().contains(
+                            pyatspi.STATE_SHOWING), other)
+        self.assertEqual(len(self.addresses()), 7)
+        self.assertIsNone(self.program.proc.poll())
+
+
 class QtTexts(unittest.TestCase):
     """Qt's own dialogs speak the system's language: the colour chooser's
     buttons, as a screen reader reads them, under a Russian and a German
