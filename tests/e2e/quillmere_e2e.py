@@ -60,6 +60,17 @@ def windows(title="Quillmere"):
     return ids
 
 
+def window_of(pid, title="Quillmere"):
+    """The id of the managed window with this title that process `pid` shows,
+    or None."""
+    listed = subprocess.run(["wmctrl", "-lp"], env=dict(os.environ, DISPLAY=DISPLAY), capture_output=True, text=True)
+    for line in listed.stdout.splitlines():
+        parts = line.split(None, 4)
+        if len(parts) == 5 and parts[2] == str(pid) and parts[4] == title:
+            return parts[0]
+    return None
+
+
 def client_geometry(win):
     """A window's own bounds on the screen (no frame): left, top, width, height."""
     info = x("xwininfo", "-id", win)
@@ -185,7 +196,7 @@ def read_ini(path):
 class Program:
     """One run of the executable in `folder`."""
 
-    def __init__(self, folder, home=None, extra_env=None, user=None, address_space=None):
+    def __init__(self, folder, home=None, extra_env=None, user=None, address_space=None, pid_window=False):
         env = dict(os.environ, DISPLAY=DISPLAY)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra_env or {})
@@ -207,7 +218,11 @@ class Program:
         # through runuser, which starts it as a child.
         self.proc = subprocess.Popen(command, cwd="/", env=env, preexec_fn=limit, start_new_session=True,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
+        if pid_window:
+            # One of several programs running: the window of this process.
+            self.window = wait_for(lambda: window_of(self.proc.pid), what="the main window")
+        else:
+            self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
 
     def close(self):
         x("wmctrl", "-i", "-c", self.window)
