@@ -485,12 +485,15 @@ class EndToEnd(ProgramFolder):
             screen_width, screen_height = (int(v) for v in size.split("x"))
 
             def check_usable(what, bounds):
+                # Along each axis: within the screen where the window fits
+                # that way; else from the screen's edge on, its title bar
+                # within reach.
                 left, top, width, height = bounds
-                on_screen = left >= 0 and top >= 0 and left + width <= screen_width and top + height <= screen_height
-                if width <= screen_width and height <= screen_height:
-                    self.assertTrue(on_screen, (what, bounds))
-                else:
-                    self.assertTrue(top >= 0 and 0 <= left <= screen_width - 40, (what, bounds))
+                for start, extent, screen in ((left, width, screen_width), (top, height, screen_height)):
+                    if extent <= screen:
+                        self.assertTrue(0 <= start and start + extent <= screen, (what, bounds))
+                    else:
+                        self.assertTrue(0 <= start <= screen - 40, (what, bounds))
 
             with self.subTest(size=size, scale=scale), OtherDisplay(size):
                 if os.path.exists(self.ini):
