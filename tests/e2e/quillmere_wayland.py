@@ -9,6 +9,9 @@ Xwayland, in a runtime folder of its own.
   client; closing (through the program's own start-up routine, since nothing
   can click in a compositor without input devices) keeps the stored position,
   which a Wayland client cannot know, and stores the size.
+* At scales 1 to 2, on X11 (Xvfb with openbox beside the compositor) and as
+  a Wayland client, five start/close cycles write the stored bounds back
+  byte for byte as they were read.
 
 Usage: quillmere_wayland.py EXECUTABLE CLOSER
 """
