@@ -38,6 +38,11 @@ WrappingMenuBar::WrappingMenuBar(QWidget *parent)
 
 WrappingMenuBar::~WrappingMenuBar()
 {
+    // Qt sends no ActionRemoved for a widget's actions when the widget goes:
+    // the titles' interfaces, which name this bar, are let go here, or an
+    // action that outlives the bar would be answered for by a title of none.
+    for (QAction *title : actions())
+        menubaraccessibility::titleRemoved(this, title);
     QObject::disconnect(m_openHides);
     if (qApp)
         qApp->removeEventFilter(this);
@@ -212,12 +217,6 @@ void WrappingMenuBar::follow(QAction *title)
         closeMenu();
         select(title);
     }
-}
-
-void WrappingMenuBar::setActiveAction(QAction *title)
-{
-    m_followsPointer = true;
-    open(title, false);
 }
 
 void WrappingMenuBar::clickTitle(QAction *title)

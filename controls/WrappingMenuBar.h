@@ -12,9 +12,11 @@
 // What a QMenuBar pointer does not see: QMenuBar's actionGeometry(),
 // actionAt(), activeAction() and setActiveAction() are not virtual and
 // answer from that private part, which knows nothing of the rows (no
-// geometry, no selection). They are given again here and are to be called
-// on a WrappingMenuBar; whatever reaches the bar as a QMenuBar (Qt's own
-// code among it) must not rely on them. Qt's accessibility classes, which
+// geometry, no selection). The first three are given again here and are to
+// be called on a WrappingMenuBar; setActiveAction() is not to be called at
+// all (clickTitle() and selectFromKeyboard() select and open titles);
+// whatever reaches the bar as a QMenuBar (Qt's own code among it) must not
+// rely on them. Qt's accessibility classes, which
 // would, never answer for the bar or its titles: the bar's own do (see
 // WrappingMenuBarAccessible.h). It stays a QMenuBar all the same, rather than
 // a widget of its own set with QMainWindow::setMenuWidget(): the form
@@ -72,8 +74,6 @@ public:
     QAction *actionAt(const QPoint &at) const;
     // The selected title, if any.
     QAction *activeAction() const { return m_current; }
-    // Selects the title and opens its menu, as a click does.
-    void setActiveAction(QAction *title);
     // What a click on the title does, without the pointer: a title with a
     // menu opens it (or closes it, when it is open), one without acts. The
     // menus do not follow the pointer afterwards.
