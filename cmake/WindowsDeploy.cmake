@@ -71,6 +71,8 @@ install(CODE "
 # that Explorer opens it with Notepad and Notepad shows its lines.
 set(zip_texts ${PROJECT_BINARY_DIR}/zip-texts)
 function(install_text source destination)
+    # Read when configuring: a changed text configures again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
     file(READ ${source} text)
     string(REPLACE "\r\n" "\n" text "${text}")
     string(REPLACE "\n" "\r\n" text "${text}")
