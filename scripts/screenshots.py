@@ -9,8 +9,8 @@ a person would (F10, Down, Enter, then 1, 2 or 3 in the language window).
 EXECUTABLE defaults to build/dev/app/Quillmere, FOLDER to docs/screenshots;
 the pictures are main-window-ru.png, main-window-en.png and
 main-window-de.png. The program runs from a temporary copy whose prog.ini
-says it has been started 41 times before, so the pictures show a count and
-a last start as a user who keeps it would see them.
+says it has been started 41 times before, so the pictures show the count a
+user who keeps it would see.
 """
 import os
 import shutil
@@ -54,19 +54,14 @@ def framed_shot(window, path):
 
 def switch_language(main_window, key):
     """Opens the language window from the main menu, presses the language's
-    key and closes the window again once its own texts have changed."""
+    key and closes the window again."""
     e2e.x("xdotool", "windowactivate", "--sync", main_window)
     e2e.keys("F10", "Down", "Return")
     select = e2e.wait_for(lambda: e2e.windows("Select"), what="the language window")[0]
     e2e.x("xdotool", "windowactivate", "--sync", select)
-    shot = os.path.join(tempfile.gettempdir(), "quillmere-language-window-%d.png" % os.getpid())
-    before = e2e.drawn_shot(select, shot + ".before.png")
+    # The key reaches the program before the window manager's close request
+    # does, and the texts change as the key is handled.
     e2e.keys(key)
-    e2e.wait_for(lambda: subprocess.run(["compare", "-metric", "AE", before, e2e.drawn_shot(select, shot), "null:"],
-                                        capture_output=True, text=True).stderr.split()[0] != "0",
-                 what="the language window's new texts")
-    for path in (before, shot):
-        os.remove(path)
     e2e.x("wmctrl", "-i", "-c", select)
     e2e.wait_for(lambda: not e2e.windows("Select"), what="the language window to close")
 

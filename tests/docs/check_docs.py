@@ -13,10 +13,11 @@ What counts as a name, word by word:
   zip, `licenses/...`);
 - the value of `--preset` (or `--preset=`): a preset of CMakePresets.json,
   as `cmake --list-presets=all` lists them;
-- a word starting with `tst_`, `e2e_` or `bench_`: a test that the build
-  registers (`ctest -N` in BUILD_DIR) or a test or executable that one of
-  the tree's CMakeLists.txt declares (the Windows preset's tests among
-  them);
+- a word starting with `tst_`, `e2e_`, `bench_`, `docs_`, `windows_` or
+  `minbase_` (the prefixes of this tree's tests and benchmarks): a test that
+  the build registers (`ctest -N` in BUILD_DIR) or a test or executable that
+  one of the tree's CMakeLists.txt declares (the Windows preset's tests
+  among them); other test names (`qt_public_only`) are not checked;
 - a relative link or picture, `[text](docs/x.md)`: its file must exist.
 Counts of test suites go stale as suites are added: "23 suites" is refused
 wherever it is written.
@@ -36,7 +37,7 @@ import unittest
 
 SPAN = re.compile(r"`([^`\n]+)`")
 LINK = re.compile(r"\]\(([^)\s]+)\)")
-TEST_NAME = re.compile(r"^(?:tst|e2e|bench)_[A-Za-z0-9_]+$")
+TEST_NAME = re.compile(r"^(?:tst|e2e|bench|docs|windows|minbase)_[A-Za-z0-9_]+$")
 SUITE_COUNT = re.compile(r"\b\d+ (?:[A-Za-z-]+ )?suites\b")
 DECLARATION = re.compile(
     r"\b(?:add_test\(\s*NAME|quillmere_add_test\(|quillmere_test_executable\(|add_executable\(|"
@@ -151,12 +152,15 @@ class TheCheck(unittest.TestCase):
     def test_what_it_knows(self):
         self.assertIn("dev", self.presets)
         self.assertIn("windows", self.presets)
-        for name in ("tst_inifile", "e2e_quillmere", "e2e_wine", "tst_win32", "bench_startup"):
+        for name in ("tst_inifile", "e2e_quillmere", "e2e_wine", "tst_win32", "bench_startup", "docs_names",
+                     "windows_zip_contents", "minbase_race"):
             self.assertIn(name, self.names)
         self.assertIn("scripts", self.tops)
         self.assertNotIn("build", self.tops)
 
     def test_a_planted_wrong_path_in_the_readme_is_named_with_its_line(self):
+        # The README as it is, but for one planted path: that path is the
+        # only finding (a real fault of the README fails docs_names too).
         with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
             lines = f.read().splitlines()
         number = next(i for i, line in enumerate(lines) if "`scripts/test.sh" in line)
@@ -169,7 +173,7 @@ class TheCheck(unittest.TestCase):
             "`scripts/test.sh --this-release` and `tests/e2e/` and `docs/*.md` are there.",   # 1
             "`scripts/no-such.sh`, `tests/nothing/`, `docs/*.txt`.",                          # 2
             "`cmake --preset dev`, `ctest --preset=asan`, `cmake --preset nosuch`.",         # 3
-            "`tst_inifile`, `tst_menubar_scale_2`, `tst_nosuch`, `e2e_nowhere`.",            # 4
+            "`tst_inifile`, `tst_menubar_scale_2`, `tst_nosuch`, `e2e_nowhere`, `windows_nosuch`.",  # 4
             "Outputs and system paths pass: `build/dev/app/Quillmere`, `/usr/share/x`, `~/.cache/q`, "
             "`licenses/common-licenses/`, `room/Header.h`.",                                 # 5
             "![pic](docs/nothing.png) and [ok](LICENSE) and [web](https://example.com/).",   # 6
@@ -186,6 +190,7 @@ class TheCheck(unittest.TestCase):
             "3: nosuch: no such preset in CMakePresets.json",
             "4: tst_nosuch: no test or executable of that name",
             "4: e2e_nowhere: no test or executable of that name",
+            "4: windows_nosuch: no test or executable of that name",
             "6: docs/nothing.png: the link leads nowhere",
             '7: "23 suites": a count of suites goes stale; leave it out',
             '7: "5 Windows suites": a count of suites goes stale; leave it out',
