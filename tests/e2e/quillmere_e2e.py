@@ -619,6 +619,9 @@ class EndToEnd(ProgramFolder):
     def run_installed(self, folder, home=None):
         # The sound output module, where the program looks for it at the first Play.
         self.assertTrue(os.path.isfile(os.path.join(folder, "..", "lib", "quillmere", "quillmere_audio.so")))
+        # The licence goes with the program.
+        with open(os.path.join(folder, "..", "share", "doc", "quillmere", "LICENSE"), encoding="utf-8") as f:
+            self.assertIn("MIT License", f.read())
         p = Program(folder, home)
         self.programs.append(p)
         p.close()
