@@ -82,9 +82,14 @@ void WindowBounds::place(const QRect &bounds)
 
 QSize WindowBounds::frame() const
 {
-    // While the frame is not known, the last one known holds.
+    // While the frame is not known, the last one known holds. A window that
+    // was hidden has none to measure until the window manager frames it
+    // again (it let go of it, and its extents read as nothing meanwhile): a
+    // frame of nothing after a real one is the same frame still to come.
+    if (!m_window->isVisible())
+        return m_frame;
     const QSize measured = measuredFrame();
-    return known(measured) ? measured : m_frame;
+    return known(measured) && !(measured.isNull() && !m_frame.isNull()) ? measured : m_frame;
 }
 
 QSize WindowBounds::measuredFrame() const

@@ -466,6 +466,33 @@ class EndToEnd(ProgramFolder):
         p.close()
         self.assertEqual(p.wait_exit(), 0)
 
+    def test_a_window_opens_again_at_its_place_after_other_windows(self):
+        # A secondary window opened, closed, and opened again after the
+        # colour chooser and the information window have been open, comes
+        # back at its designed place and size: its last frame holds while
+        # the window manager frames it again, and is not read as nothing.
+        p = self.start()
+
+        def open_and_close(menu_keys, title):
+            x("xdotool", "windowactivate", "--sync", p.window)
+            keys("F10", "Down", *menu_keys)
+            window = wait_for(lambda: windows(title), what=title)[0]
+            bounds = wait_until_placed(window)
+            x("wmctrl", "-i", "-c", window)
+            wait_for(lambda: not windows(title), what=title + " to close")
+            return bounds
+
+        # The language window has designed outer bounds; the calendar its
+        # control's size with openbox's frame (2 x 25) around it.
+        for menu_keys, title, bounds in ((["Return"], "Select", (130, 114, 395, 156)),
+                                         (["Down", "Return"], "Time", (192, 114, 320 + 2, 120 + 25))):
+            self.assertEqual(open_and_close(menu_keys, title), bounds, title)
+            open_and_close(["Down", "Down", "Return"], "Select Color")
+            open_and_close(["Up", "Return"], "Information")
+            self.assertEqual(open_and_close(menu_keys, title), bounds, title + " again")
+        p.close()
+        self.assertEqual(p.wait_exit(), 0)
+
     def test_every_window_is_usable_on_small_and_scaled_screens(self):
         # Screens from 640 x 480 to 2560 x 1440, scales 1 to 2: each window
         # at its designed place is whole on the screen where it fits (the
