@@ -36,6 +36,11 @@ public:
     QRect outer() const;
     void setOuter(const QRect &bounds);
 
+    // Whether the window still has the bounds it was given last: neither
+    // the user nor the window manager has moved, resized, maximised or
+    // minimised it since.
+    bool asGiven() const { return m_placed; }
+
     // Whether the windowing system tells a window where it stands.
     static bool positionKnown();
 

@@ -52,7 +52,10 @@ FileIdentity identify(const std::string &path);
 // file is followed and its target replaced, in the target's folder, so the
 // link stays. Where that folder takes no new files but the file itself is
 // writable, the file is overwritten in place, and its old bytes are put back
-// if that fails.
+// if that fails. Where even they cannot be put back (a copy-on-write file
+// system that is full), the file is torn: from then on, reads of the path
+// give the contents it held before, with an invalid identity, until a
+// write stores new contents whole.
 //
 // The temporary file has a name of the shape only this program makes (see
 // TemporaryName.h) and is created exclusively: no other file is ever

@@ -404,6 +404,29 @@ class EndToEnd(ProgramFolder):
         self.assertEqual(stored["Quillmere"],
                          [("Top", str(top)), ("Left", str(left)), ("Width", str(width)), ("Height", str(height))])
 
+    def test_a_window_shrunk_as_far_as_it_goes_reopens_so(self):
+        # Asked for 200 x 120, the window manager makes it as small as the
+        # window lets a person make it: it reopens exactly so.
+        seen = {}
+
+        def shrink(p):
+            wait_until_placed(p.window)
+            x("wmctrl", "-i", "-r", p.window, "-e", "0,300,200,200,120")
+            wait_for(lambda: frame_geometry(p.window)[2] < 506, what="the resize")
+            seen["shrunk"] = wait_until_placed(p.window)
+
+        shrunk = self.run_and_close(shrink)
+        left, top, width, height = seen["shrunk"]
+        self.assertEqual(shrunk["Quillmere"],
+                         [("Top", str(top)), ("Left", str(left)), ("Width", str(width)), ("Height", str(height))])
+
+        def check_place(p):
+            seen["reopened"] = wait_until_placed(p.window)
+
+        again = self.run_and_close(check_place)
+        self.assertEqual(seen["reopened"], seen["shrunk"])
+        self.assertEqual(again["Quillmere"], shrunk["Quillmere"])
+
     def test_a_narrow_stored_width_is_kept(self):
         with open(self.ini, "w") as f:
             f.write("[Quillmere]\nTop=100\nLeft=100\nWidth=300\nHeight=319\n")
