@@ -283,6 +283,14 @@ class BeforeTheWindow(ProgramFolder):
         self.assertIn("\n  " + self.ini + "\n", help_text)
         self.assertFalse(os.path.exists(self.ini))
 
+    def test_an_answer_that_cannot_be_written_fails(self):
+        # Its output a full disk: the answer is lost, and the program says
+        # so by its status, as a command-line tool does.
+        with open("/dev/full", "w") as full:
+            run = subprocess.run([os.path.join(self.folder, "Quillmere"), "--help"], stdout=full,
+                                 stderr=subprocess.DEVNULL, timeout=30)
+        self.assertEqual(run.returncode, 1)
+
     def test_qts_own_platform_option_is_obeyed_without_a_display(self):
         exe = os.path.join(self.folder, "Quillmere")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}

@@ -75,6 +75,12 @@ def wine(*args, check=True, extra_env=None):
         return printed
 
 
+def close_standard_descriptors():
+    """In a child before it runs: no standard input, output or error."""
+    for fd in (0, 1, 2):
+        os.close(fd)
+
+
 def in_terminal(*args, cwd=None, timeout=120):
     """Runs a Wine program in a terminal of its own, so that Wine gives it a
     console there, to its end; gives what the terminal showed and the exit
@@ -678,9 +684,11 @@ class Windows(WineProgram):
                                    (["--frobnicate"], 2, "Quillmere: unknown option --frobnicate")):
             with self.subTest(args=args):
                 wait_for(lambda: not windows(), what="no window")
+                # No handles at all: a closed descriptor gives none, where
+                # /dev/null would be a device, as NUL is.
                 proc = subprocess.Popen(["wine", os.path.join(APP, "Quillmere.exe"), *args], env=ENV,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, preexec_fn=close_standard_descriptors)
                 try:
                     box = wait_for(lambda: windows(), timeout=60, what="the message box")[0]
                     # Wine's message box copies nothing with Ctrl+C: OCR reads it.
@@ -694,6 +702,43 @@ class Windows(WineProgram):
                     if proc.poll() is None:
                         proc.kill()
         self.assertFalse(os.path.exists(self.ini))
+
+    def test_answers_sent_to_nul_go_nowhere_else(self):
+        # "Quillmere --help >NUL" at a command prompt, in a console and
+        # without one: the answer goes to NUL, and nowhere else, neither
+        # into the console nor into a box.
+        shown, status = in_terminal("cmd", "/c", "Quillmere.exe --help >NUL", cwd=APP)
+        self.assertEqual(status, 0, shown)
+        self.assertNotIn("Usage", shown)
+        self.assertEqual(windows(), [])
+        wait_for(lambda: not windows(), what="no window")
+        proc = subprocess.Popen(["wine", "cmd", "/c", "Quillmere.exe --help >NUL"], cwd=APP, env=ENV,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            printed, _ = proc.communicate(timeout=60)  # a box would wait for an answer
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.assertEqual(proc.returncode, 0)
+        self.assertNotIn(b"Usage", printed)
+        self.assertEqual(windows(), [])
+
+    def test_an_answer_that_cannot_be_written_fails(self):
+        # Its output a pipe that nobody reads any more: the write fails, and
+        # so does the program, as a command-line tool does.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            # SIGPIPE stays ignored, as in this script: the write fails
+            # instead of ending Wine.
+            run = subprocess.run(["wine", os.path.join(APP, "Quillmere.exe"), "--help"], env=ENV,
+                                 stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.DEVNULL,
+                                 restore_signals=False, timeout=120)
+        finally:
+            os.close(writer)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertEqual(windows(), [])
 
     def test_the_manifest_declares_windows_conventions(self):
         manifest = pe_manifest.read_manifest(os.path.join(APP, "Quillmere.exe"))
