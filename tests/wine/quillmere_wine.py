@@ -75,12 +75,6 @@ def wine(*args, check=True, extra_env=None):
         return printed
 
 
-def close_standard_descriptors():
-    """In a child before it runs: no standard input, output or error."""
-    for fd in (0, 1, 2):
-        os.close(fd)
-
-
 def in_terminal(*args, cwd=None, timeout=120):
     """Runs a Wine program in a terminal of its own, so that Wine gives it a
     console there, to its end; gives what the terminal showed and the exit
@@ -684,11 +678,11 @@ class Windows(WineProgram):
                                    (["--frobnicate"], 2, "Quillmere: unknown option --frobnicate")):
             with self.subTest(args=args):
                 wait_for(lambda: not windows(), what="no window")
-                # No handles at all: a closed descriptor gives none, where
-                # /dev/null would be a device, as NUL is.
-                proc = subprocess.Popen(["wine", os.path.join(APP, "Quillmere.exe"), *args], env=ENV,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, preexec_fn=close_standard_descriptors)
+                # No handles at all, as Explorer starts it: through start,
+                # since /dev/null would be a device, as NUL is.
+                proc = subprocess.Popen(["wine", "start", "/wait", "/unix", os.path.join(APP, "Quillmere.exe"),
+                                         *args], env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
                 try:
                     box = wait_for(lambda: windows(), timeout=60, what="the message box")[0]
                     # Wine's message box copies nothing with Ctrl+C: OCR reads it.
@@ -851,6 +845,34 @@ class SettingsFile(WineProgram):
                 p = self.start()
                 self.assertEqual(holder.wait(timeout=60), 0)  # let go again
                 self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "42"))
+
+    def test_a_file_held_past_the_wait_at_start_keeps_the_stored_place(self):
+        # Held for 6 s from before the start, past the read's wait: the
+        # window opens at the designed place with a count of 1. The close
+        # counts on from the file, and keeps the place stored there unless
+        # the window was moved meanwhile.
+        for moved in (False, True):
+            with self.subTest(moved=moved):
+                with open(self.ini, "wb") as f:
+                    f.write(b"[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=300\r\nLeft=400\r\nWidth=600\r\n"
+                            b"Height=400\r\n")
+                holder = self.hold(6000)
+                p = self.start()
+                self.assertEqual(holder.wait(timeout=60), 0)  # let go again
+                if moved:
+                    e2e.wait_until_placed(p.window)
+                    x("wmctrl", "-i", "-r", p.window, "-e", "0,20,30,-1,-1")
+                    wait_for(lambda: e2e.frame_geometry(p.window)[0] < 100, what="the move")
+                    e2e.wait_until_placed(p.window)
+                stored = self.close_and_read(p)
+                self.assertEqual(stored["START"][0], ("CountStart", "42"))
+                place = dict(stored["Quillmere"])
+                if moved:
+                    # Where the window manager put it, at its designed size.
+                    self.assertLess(abs(int(place["Left"]) - 20) + abs(int(place["Top"]) - 30), 50, place)
+                    self.assertLess(abs(int(place["Width"]) - 506) + abs(int(place["Height"]) - 319), 50, place)
+                else:
+                    self.assertEqual(place, {"Top": "300", "Left": "400", "Width": "600", "Height": "400"})
 
     def test_a_file_held_for_the_whole_run_costs_one_wait(self):
         held = b"[START]\r\nCountStart=41\r\n"
