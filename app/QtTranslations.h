@@ -4,11 +4,22 @@
 // switch instead.
 #pragma once
 
+#include <QStringList>
+
 class QCoreApplication;
+class QTranslator;
 
 namespace qttranslations {
 
-// Loads Qt's translation for the system's user interface languages, from a
+// Loads into `translator` Qt's translation for the first of `uiLanguages`
+// (the user's interface languages, the most wanted first, as BCP 47 names)
+// from the first of `folders` that holds one. Only the first language
+// counts: an English system whose list also holds German keeps Qt's English
+// texts, whichever translations are at hand. False, with nothing loaded,
+// for English (Qt's own texts) and where no folder holds the language.
+bool load(QTranslator &translator, const QStringList &uiLanguages, const QStringList &folders);
+
+// Loads Qt's translation for the system's user interface language, from a
 // "translations" folder beside the executable (where the Windows zip carries
 // them) or else from the system's Qt, and installs it. Without one (an
 // English system, the package not installed) Qt keeps its English texts.

@@ -27,10 +27,12 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
     const CommandLine commandLine(
         argc, argv, [] { return platform::besideExecutable(platform::executableFolder(), "prog.ini"); });
     if (commandLine.request() != CommandLine::Request::Run) {
-        platform::showStartMessage(commandLine.text(),
+        const bool shown = platform::showStartMessage(commandLine.text(),
             commandLine.request() == CommandLine::Request::Refused ? platform::StartMessage::Error
                                                                    : platform::StartMessage::Information);
-        return commandLine.status();
+        // An answer that could not be written is a failure, as it is for
+        // any command-line tool.
+        return shown || commandLine.status() != 0 ? commandLine.status() : 1;
     }
     DisplayChoice display(argc, argv, DisplayChoice::fromProcess());
     if (!display.failure().empty()) {

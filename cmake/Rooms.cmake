@@ -7,6 +7,14 @@
 # bare names, found beside the including file.)
 function(quillmere_room_includes target room)
     set(folder ${PROJECT_BINARY_DIR}/rooms/${room})
+    # A link made for another tree (a tree copied with its build folder and
+    # configured afresh) would compile that tree's headers: it is made anew.
+    if(IS_SYMLINK ${folder}/${room})
+        file(READ_SYMLINK ${folder}/${room} linked)
+        if(NOT linked STREQUAL "${PROJECT_SOURCE_DIR}/${room}")
+            file(REMOVE ${folder}/${room})
+        endif()
+    endif()
     if(NOT IS_SYMLINK ${folder}/${room})
         file(MAKE_DIRECTORY ${folder})
         file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${room} ${folder}/${room} RESULT failed SYMBOLIC)

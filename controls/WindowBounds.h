@@ -51,6 +51,11 @@ public:
     // whatever the frame turns out to be.
     void setOuterTopLeft(const QPoint &topLeft);
 
+    // Whether the window still has the bounds it was given last: neither
+    // the user nor the window manager has moved, resized, maximised or
+    // minimised it since.
+    bool asGiven() const { return m_placed; }
+
     // Whether the windowing system tells a window where it stands.
     static bool positionKnown();
 

@@ -51,6 +51,10 @@ TQuillmere::TQuillmere(const platform::Services &services, QWidget *parent)
     ui->setupUi(this);
     m_bounds = new WindowBounds(this);
     m_bounds->setOuter(DesignedBounds);
+    // No smaller than half its designed size, the least that stored bounds
+    // may ask for (FormCreate): a window the user made as small as it goes
+    // reopens as it was left.
+    setMinimumSize(DesignedBounds.size() / 2);
 
     for (QPushButton *b : { ui->Explorer, ui->Calculator, ui->cmd, ui->SReestr, ui->Notepad })
         b->setIcon(glyphs::okIcon());
@@ -186,11 +190,11 @@ void TQuillmere::FormCreate()
     bounds.setHeight(ini.readInteger("Quillmere", "Height", bounds.height()));
     m_bounds->setOuter(bounds);
     // Whatever the file says, the window stays usable: no larger than the
-    // screens, no smaller than half its designed size, and where the user
-    // left it as long as its title bar can be taken hold of; the designed
-    // bounds are whole on the screen.
-    m_bounds->keepReachable(DesignedBounds.size() / 2,
-        bounds == DesignedBounds ? WindowBounds::Origin::Program : WindowBounds::Origin::User);
+    // screens, no smaller than the user can make it (half its designed
+    // size), and where the user left it as long as its title bar can be
+    // taken hold of; the designed bounds are whole on the screen.
+    m_bounds->keepReachable(
+        minimumSize(), bounds == DesignedBounds ? WindowBounds::Origin::Program : WindowBounds::Origin::User);
 }
 
 void TQuillmere::FormClose()
@@ -205,9 +209,16 @@ void TQuillmere::FormClose()
             throw platform::IniWriteError(ini.path());
         m_countStart = ini.readInteger("START", "CountStart", 0);
         m_countStartRead = true;
+        // Nor were the stored bounds read: the window opened at the
+        // designed place. The place the user chose stays stored unless the
+        // window is placed anew.
+        const QRect shown = m_bounds->outer();
+        m_storedBounds = QRect(ini.readInteger("Quillmere", "Left", shown.left()),
+            ini.readInteger("Quillmere", "Top", shown.top()), ini.readInteger("Quillmere", "Width", shown.width()),
+            ini.readInteger("Quillmere", "Height", shown.height()));
     }
     ini.writeInteger("START", "CountStart", countAfter(m_countStart));
-    const QRect bounds = m_bounds->outer();
+    const QRect bounds = m_storedBounds && m_bounds->asGiven() ? *m_storedBounds : m_bounds->outer();
     ini.writeInteger("Quillmere", "Top", bounds.top());
     ini.writeInteger("Quillmere", "Left", bounds.left());
     ini.writeInteger("Quillmere", "Width", bounds.width());

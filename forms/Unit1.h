@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TQuillmere;
@@ -83,6 +84,10 @@ private:
     // Read once at start: the run count and the last closing date and time.
     std::int32_t m_countStart = 0;
     bool m_countStartRead = true; // false: the file was there but unreadable
+    // Where the start's read failed: the window bounds the file held when a
+    // close read it, which that close and every later one keep while the
+    // window stays where it opened.
+    std::optional<QRect> m_storedBounds;
     std::string m_lastDate;
     std::string m_lastTime;
 };

@@ -4,11 +4,11 @@
 
 namespace platform {
 
-void showStartMessage(const std::string &utf8, StartMessage kind)
+bool showStartMessage(const std::string &utf8, StartMessage kind)
 {
     std::FILE *stream = kind == StartMessage::Information ? stdout : stderr;
-    std::fwrite(utf8.data(), 1, utf8.size(), stream);
-    std::fflush(stream);
+    const bool whole = std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+    return std::fflush(stream) == 0 && whole;
 }
 
 } // namespace platform

@@ -33,9 +33,12 @@ struct FileIdentity {
 // found out without waiting on it. A file larger than MaxFileBytes is
 // TooLarge, found out before any of it is read; one that reports no size
 // (/proc) is read to its end, and TooLarge past MaxFileBytes. Missing means
-// there is no file of that name. A file that another program holds open
-// without sharing (Windows) is tried again for up to a second before it is
-// Failed. `identity`, when given, receives the identity of what was read.
+// there is no file of that name, nor a copy of it that a replacement left
+// under a backup name (Windows, see replaceExisting): where there is one,
+// that copy is read, and left where it is. A file that another program
+// holds open without sharing (Windows) is tried again for up to a second
+// before it is Failed. `identity`, when given, receives the identity of
+// what was read.
 ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdentity *identity = nullptr);
 
 // The identity of the regular file that `path` names now, or an invalid one.
@@ -49,7 +52,10 @@ FileIdentity identify(const std::string &path);
 // file is followed and its target replaced, in the target's folder, so the
 // link stays. Where that folder takes no new files but the file itself is
 // writable, the file is overwritten in place, and its old bytes are put back
-// if that fails.
+// if that fails. Where even they cannot be put back (a copy-on-write file
+// system that is full), the file is torn: from then on, reads of the path
+// give the contents it held before, with an invalid identity, until a
+// write stores new contents whole.
 //
 // The temporary file has a name of the shape only this program makes (see
 // TemporaryName.h) and is created exclusively: no other file is ever
@@ -64,7 +70,9 @@ FileIdentity identify(const std::string &path);
 // new file gets the user's usual mode; a replaced one keeps its own mode
 // and, where the user may set them, its owner and group (Windows: its
 // attributes, such as hidden, and its security). `stored`, when given,
-// receives the new file's identity.
+// receives the new file's identity. Where no file stands under the path's
+// name but a replacement left its copy under a backup name (Windows), that
+// copy is put back first; while it cannot be, nothing is written.
 //
 // On POSIX the rename itself reaches the disk with the folder's next flush
 // (see flushFolderOf): until then a power loss can bring back the contents
@@ -81,10 +89,12 @@ inline bool replaceFileContents(const std::string &path, std::string_view bytes)
 // Where each replacement already does (Windows), does nothing.
 void flushFolderOf(const std::string &path);
 
-// Removes the temporary files that replacements of the file at `path` left
-// behind when they were interrupted (a crash, a kill) over a minute ago:
-// regular files whose names have exactly the temporary shape, nothing else.
-// A replacement that is still running elsewhere keeps its own.
+// Removes the temporary files and backups that replacements of the file at
+// `path` left behind when they were interrupted (a crash, a kill) over a
+// minute ago: regular files whose names have exactly one of those shapes,
+// nothing else; where a half-done replacement can leave the only copy
+// under such a name (Windows), only while the file itself stands. A
+// replacement that is still running elsewhere keeps its own.
 void removeStaleTemporaries(const std::string &path);
 
 // Whether the path names a place from the root (a drive or share on

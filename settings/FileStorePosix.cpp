@@ -115,11 +115,42 @@ void ignoreFileSizeSignal()
     std::call_once(once, [] { ::signal(SIGXFSZ, SIG_IGN); });
 }
 
-mode_t modeForNewFile()
+// Files whose overwrite in place could be neither finished nor undone (a
+// disk that filled up while the old bytes were put back), by the path they
+// were written by, with the complete contents they held before: the disk
+// holds a mix, and the next write must store the whole file, not edit the
+// mix. Reads give these contents until a write stores new ones.
+std::mutex tornLock;
+std::vector<std::pair<std::string, std::string>> tornFiles;
+
+void rememberTorn(const std::string &path, std::string bytes)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    const std::lock_guard<std::mutex> guard(tornLock);
+    for (auto &[torn, known] : tornFiles) {
+        if (torn == path) {
+            known = std::move(bytes);
+            return;
+        }
+    }
+    tornFiles.emplace_back(path, std::move(bytes));
+}
+
+bool knownContentsOfTorn(const std::string &path, std::string &bytes)
+{
+    const std::lock_guard<std::mutex> guard(tornLock);
+    for (const auto &[torn, known] : tornFiles) {
+        if (torn == path) {
+            bytes = known;
+            return true;
+        }
+    }
+    return false;
+}
+
+void forgetTorn(const std::string &path)
+{
+    const std::lock_guard<std::mutex> guard(tornLock);
+    std::erase_if(tornFiles, [&path](const auto &entry) { return entry.first == path; });
 }
 
 struct Place {
@@ -157,12 +188,14 @@ bool writeTarget(const std::string &path, std::string &target, struct stat &st, 
     return S_ISREG(st.st_mode);
 }
 
-// Creates a new file of a fresh temporary name in the folder, exclusively.
-Fd createTemporary(int folder, const std::string &name)
+// Creates a new file of a fresh temporary name in the folder, exclusively,
+// with `mode` as the system gives it (the umask, or the folder's default
+// permissions, taken off).
+Fd createTemporary(int folder, const std::string &name, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temporary = temporaryNameFor(name);
-        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return Fd(fd, std::move(temporary));
     }
@@ -188,9 +221,10 @@ std::string linkUnnamed(int fd, int folder, const std::string &name)
 
 // Overwrites an existing file in place: the fallback for a folder that takes
 // no new files. Not atomic, so the old bytes are held and written back if
-// the new ones cannot all be stored.
-bool overwriteInPlace(
-    int folder, const std::string &name, std::initializer_list<std::string_view> pieces, FileIdentity *stored)
+// the new ones cannot all be stored; where even that fails, the file is
+// torn, and its old contents are remembered for `path` (see rememberTorn).
+bool overwriteInPlace(int folder, const std::string &name, std::initializer_list<std::string_view> pieces,
+    FileIdentity *stored, const std::string &path)
 {
     Fd fd(::openat(folder, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st = {};
@@ -207,10 +241,15 @@ bool overwriteInPlace(
             *stored = identityOf(st);
         return fd.close();
     }
-    // Put back what was there; the bytes fitted before, so they fit again.
-    pwriteAll(fd.get(), old, 0);
-    ::ftruncate(fd.get(), static_cast<off_t>(old.size()));
-    ::fsync(fd.get());
+    // Put back what was there. On a copy-on-write file system the old
+    // bytes need new blocks too, and a full disk refuses them.
+    std::string known;
+    if (knownContentsOfTorn(path, known))
+        old = std::move(known); // the disk held a torn file already
+    const bool restored = pwriteAll(fd.get(), old, 0) && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0
+        && ::fsync(fd.get()) == 0;
+    if (!restored)
+        rememberTorn(path, std::move(old));
     return false;
 }
 
@@ -219,6 +258,13 @@ bool overwriteInPlace(
 ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdentity *identity)
 {
     bytes.clear();
+    // A torn file reads as what it held before: its identity stays unknown,
+    // so that the next write stores it whole.
+    if (knownContentsOfTorn(path, bytes)) {
+        if (identity)
+            *identity = {};
+        return ReadStatus::Ok;
+    }
     // Non-blocking: opening a FIFO would otherwise wait for a writer.
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
@@ -292,13 +338,20 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
         return false;
 
     // The replacement takes the old file's owner and group where the user
-    // may give them (root; a group of the user's own), then its mode.
+    // may give them (root; a group of the user's own), then its mode; it is
+    // made readable by its owner alone until then. A new file is made with
+    // the mode the system gives it: the umask is never set, as the other
+    // threads of the process may create files meanwhile.
+    const mode_t created = exists ? 0600 : 0666;
     const auto fill = [&](int fd, struct stat &written) {
-        if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        if (exists) {
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+                ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            if (::fchmod(fd, old.st_mode & 07777) != 0)
+                return false;
+        }
         off_t total = 0;
-        return ::fchmod(fd, exists ? (old.st_mode & 07777) : modeForNewFile()) == 0 && writePieces(fd, pieces, total)
-            && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
+        return writePieces(fd, pieces, total) && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
     };
 
     // An unnamed file first, named once its bytes are on the disk; where
@@ -307,7 +360,7 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
     struct stat written = {};
     std::string temporary;
     {
-        Fd unnamed(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        Fd unnamed(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, created));
         if (unnamed.get() >= 0) {
             if (!fill(unnamed.get(), written))
                 return false;
@@ -315,10 +368,14 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
         }
     }
     if (temporary.empty()) {
-        Fd named = createTemporary(folder.get(), place.name);
+        Fd named = createTemporary(folder.get(), place.name, created);
         if (named.get() < 0) {
-            if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
-                return overwriteInPlace(folder.get(), place.name, pieces, stored);
+            if (exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+                if (!overwriteInPlace(folder.get(), place.name, pieces, stored, path))
+                    return false;
+                forgetTorn(path);
+                return true;
+            }
             return false;
         }
         temporary = named.name();
@@ -331,6 +388,7 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         return false;
     }
+    forgetTorn(path);
     if (stored)
         *stored = identityOf(written);
     return true;

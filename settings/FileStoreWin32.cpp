@@ -191,25 +191,62 @@ bool overwriteInPlace(const std::wstring &path, std::initializer_list<std::strin
     return false;
 }
 
+// Where no file stands under the target's name, the newest complete copy
+// that a replacement left under a backup name beside it (see
+// replaceExisting); else empty.
+std::wstring strandedBackup(const std::wstring &target)
+{
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+        return {};
+    const Place place = split(target);
+    const std::string name = toUtf8(place.name);
+    WIN32_FIND_DATAW found {};
+    HANDLE search = FindFirstFileW(extendedLengthPath(place.folder + place.name + L".quillmere-*.bak").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring newest;
+    FILETIME newestTime {};
+    do {
+        if (isBackupNameOf(toUtf8(found.cFileName), name)
+            && !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            && (newest.empty() || CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0)) {
+            newest = extendedLengthPath(place.folder + found.cFileName);
+            newestTime = found.ftLastWriteTime;
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return newest;
+}
+
 } // namespace
 
 ReadStatus readWholeFile(const std::string &path, std::string &bytes, FileIdentity *identity)
 {
     bytes.clear();
-    Handle file(openExisting(filePath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
-    if (!file.valid()) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing
-                                                                              : ReadStatus::Failed;
-    }
-    const ReadStatus status = isDiskFile(file.get()) ? readAll(file.get(), bytes) : ReadStatus::Failed;
-    if (status != ReadStatus::Ok) {
-        bytes.clear();
+    const auto read = [&bytes, identity](const std::wstring &file) {
+        Handle handle(openExisting(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+        if (!handle.valid()) {
+            const DWORD error = GetLastError();
+            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadStatus::Missing
+                                                                                  : ReadStatus::Failed;
+        }
+        const ReadStatus status = isDiskFile(handle.get()) ? readAll(handle.get(), bytes) : ReadStatus::Failed;
+        if (status != ReadStatus::Ok) {
+            bytes.clear();
+            return status;
+        }
+        if (identity)
+            *identity = identityOf(handle.get());
+        return ReadStatus::Ok;
+    };
+    const std::wstring file = filePath(path);
+    const ReadStatus status = read(file);
+    if (status != ReadStatus::Missing)
         return status;
-    }
-    if (identity)
-        *identity = identityOf(file.get());
-    return ReadStatus::Ok;
+    // A replacement that the system left half done keeps the file's only
+    // copy under a backup name: that is the file, not an empty one.
+    const std::wstring backup = strandedBackup(writeTarget(file));
+    return backup.empty() ? ReadStatus::Missing : read(backup);
 }
 
 FileIdentity identify(const std::string &path)
@@ -230,6 +267,12 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
     if (size > MaxFileBytes)
         return false;
     const std::wstring target = writeTarget(filePath(path));
+    // The file's only copy, left under a backup name by a replacement that
+    // the system left half done, goes back under the file's name first: the
+    // new contents were made from it (see readWholeFile), and it keeps its
+    // security.
+    if (const std::wstring backup = strandedBackup(target); !backup.empty() && !putBack(backup, target))
+        return false;
     // A folder of that name is never replaced, nor a read-only file.
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -244,6 +287,7 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
         return false;
     }
     bool ok = writePieces(file.get(), pieces) && FlushFileBuffers(file.get()) && file.close();
+    std::wstring backup;
     if (ok && exists) {
         // The replacement keeps what the file was: hidden stays hidden, and
         // ReplaceFileW keeps its security, creation time and short name.
@@ -252,16 +296,20 @@ bool replaceFileContents(const std::string &path, std::initializer_list<std::str
         if (attributes & Kept)
             SetFileAttributesW(temporary.c_str(), attributes & Kept);
         const Place place = split(target);
-        ok = replaceExisting(
-            target, temporary, extendedLengthPath(place.folder + toWide(temporaryNameFor(toUtf8(place.name)))));
+        backup = extendedLengthPath(place.folder + toWide(backupNameFor(toUtf8(place.name))));
+        ok = replaceExisting(target, temporary, backup);
     } else if (ok) {
         ok = MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     }
     if (!ok) {
         file.close();
-        // Unless it is the only copy left: then it stays for the user to
-        // find, and no cleanup takes it (see removeStaleTemporaries).
-        if (!exists || GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+        // The old contents stand under the file's name, or else, complete,
+        // under the backup name, where the next read and write find them.
+        // Only where neither stands does the temporary file stay, the one
+        // copy left, for the user to find; no cleanup takes it then (see
+        // removeStaleTemporaries).
+        if (!exists || GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES
+            || GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
             DeleteFileW(temporary.c_str());
         return false;
     }
@@ -279,14 +327,15 @@ void flushFolderOf(const std::string &)
 void removeStaleTemporaries(const std::string &path)
 {
     const std::wstring target = writeTarget(filePath(path));
-    // Without the file itself, a temporary may hold the only copy of it
-    // (a replacement that the system left half done): nothing goes then.
+    // Without the file itself, a backup holds the only copy of it (a
+    // replacement that the system left half done), or a temporary file
+    // may: nothing goes then.
     if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)
         return;
     const Place place = split(target);
     const std::string name = toUtf8(place.name);
     WIN32_FIND_DATAW found {};
-    HANDLE search = FindFirstFileW(extendedLengthPath(place.folder + place.name + L".quillmere-*.tmp").c_str(), &found);
+    HANDLE search = FindFirstFileW(extendedLengthPath(place.folder + place.name + L".quillmere-*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME nowFile {};
@@ -299,9 +348,10 @@ void removeStaleTemporaries(const std::string &path)
     constexpr std::int64_t Minute = 60ll * 10'000'000ll; // in 100 ns steps
     std::vector<std::wstring> stale;
     do {
-        // The pattern also matches short names; the long name must have the
-        // shape exactly, and only a plain file goes.
-        if (isTemporaryNameOf(toUtf8(found.cFileName), name)
+        // The pattern also matches short names; the long name must have
+        // one of the shapes exactly, and only a plain file goes.
+        const std::string candidate = toUtf8(found.cFileName);
+        if ((isTemporaryNameOf(candidate, name) || isBackupNameOf(candidate, name))
             && !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             && ticks(nowFile) - ticks(found.ftLastWriteTime) > Minute)
             stale.push_back(extendedLengthPath(place.folder + found.cFileName));

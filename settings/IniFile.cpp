@@ -136,8 +136,10 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     std::string &text = m_snapshot.text;
     const IniEdit edit = ini::setValue(text, section, key, value, NativeLineEnding);
     // A value the file holds already leaves the file as it is: rewriting
-    // the same bytes would cost a flush to the disk for nothing.
-    if (!edit.changes(text))
+    // the same bytes would cost a flush to the disk for nothing. Unless the
+    // text is not known to be what the disk holds (a torn file, see
+    // readWholeFile): then the whole of it is stored.
+    if (!edit.changes(text) && m_snapshot.identity.valid)
         return;
 
     FileIdentity stored;

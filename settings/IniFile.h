@@ -9,7 +9,8 @@
 // when the last read failed) and stores the whole file at once (see
 // replaceFileContents), so a crash at any moment leaves a complete file;
 // close() makes the writes durable. A write of the value the file holds
-// already leaves it untouched.
+// already leaves it untouched, unless the disk is not known to hold the
+// file as read (a torn file, see replaceFileContents).
 //
 // The file is 8-bit text, or UTF-16 after a byte-order mark (what Notepad
 // saves as "UTF-16 LE" and "UTF-16 BE"), read and written back in its own

@@ -1,3 +1,4 @@
+#include "app/QtTranslations.h"
 #include "app/WindowSet.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
@@ -8,11 +9,15 @@
 #include "texts/ApplyLanguage.h"
 
 #include <QColorDialog>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 using texts::InterfaceTextTable;
 using texts::Language;
@@ -50,6 +55,40 @@ private slots:
     {
         m_windows.reset();
         m_services.reset();
+    }
+
+    // Qt's own texts (the colour chooser's, the buttons' of its boxes) come
+    // in the user's first interface language alone, from the translations
+    // at hand (the Windows zip carries Russian and German only): never in a
+    // later language of the list, English falling back to German.
+    void qtsOwnTextsFollowTheFirstInterfaceLanguageOnly_data()
+    {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QStringList>("present"); // qtbase_<these>.qm
+        QTest::addColumn<QString>("cancel"); // empty: Qt's own English
+        QTest::newRow("English, then German") << QStringList { "en-US", "de-DE" } << QStringList { "de" } << "";
+        QTest::newRow("Russian") << QStringList { "ru-RU" } << QStringList { "de", "ru" } << "Отмена";
+        QTest::newRow("German, then English")
+            << QStringList { "de-DE", "en-US" } << QStringList { "de", "ru" } << "Abbrechen";
+        QTest::newRow("French, none at hand, then German")
+            << QStringList { "fr-FR", "de-DE" } << QStringList { "de" } << "";
+        QTest::newRow("none") << QStringList {} << QStringList { "de" } << "";
+    }
+
+    void qtsOwnTextsFollowTheFirstInterfaceLanguageOnly()
+    {
+        QFETCH(QStringList, languages);
+        QFETCH(QStringList, present);
+        QFETCH(QString, cancel);
+        QTemporaryDir folder;
+        for (const QString &language : present) {
+            const QString name = "qtbase_" + language + ".qm";
+            QVERIFY(
+                QFile::copy(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/" + name, folder.filePath(name)));
+        }
+        QTranslator translator;
+        QCOMPARE(qttranslations::load(translator, languages, { folder.path() }), !cancel.isEmpty());
+        QCOMPARE(translator.translate("QPlatformTheme", "Cancel"), cancel);
     }
 
     // The starting texts live in the .ui files; they must agree with the

@@ -2,8 +2,10 @@
 #include "forms/Unit1.h"
 #include "support/AppTest.h"
 #include "support/FailingOpen.h"
+#include "support/FailingWrite.h"
 #include "support/Fakes.h"
 #include "support/Files.h"
+#include "support/RecordedUmask.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,7 +35,12 @@ private slots:
         recordErrors(m_errors);
     }
 
-    void cleanup() { failOpens("", 0); }
+    void cleanup()
+    {
+        failOpens("", 0);
+        failCreates(false);
+        limitWrites("", {});
+    }
 
     void newFileHasTheDesignedLayout()
     {
@@ -171,6 +180,12 @@ private slots:
         QTest::newRow("Width=5000 at Left=153")
             << QRect(153, 134, 5000, 319) << one << true << QRect(0, 134, 1280, 319);
         QTest::newRow("30000 x 30000") << QRect(0, 0, 30000, 30000) << one << true << QRect(0, 0, 1280, 1024);
+        QTest::newRow("user's, as small as the window goes")
+            << QRect(100, 100, 253, 160) << one << true << QRect(100, 100, 253, 160);
+        QTest::newRow("user's, as small as the window goes, hanging off")
+            << QRect(1200, 900, 253, 160) << one << true << QRect(1200, 900, 253, 160);
+        QTest::newRow("a pixel narrower than the window goes")
+            << QRect(100, 100, 252, 160) << one << true << QRect(100, 100, 253, 160);
         QTest::newRow("zero and negative size") << QRect(153, 134, 0, -5) << one << true << QRect(153, 134, 253, 160);
         QTest::newRow("no screen known") << QRect(-100000, 5, 30000, 1) << QList<QRect> {} << true
                                          << QRect(-100000, 5, 30000, 160);
@@ -235,6 +250,31 @@ private slots:
         QFETCH(QRect, kept);
         const QMargins frame = scale == 1 ? QMargins(1, 20, 1, 5) : QMargins(1, 13, 1, 3);
         QCOMPARE(WindowBounds::withinDevicePixels(outer, screen, frame, scale), kept);
+    }
+
+    // The window made as small as it goes (asked for 200 x 120) reopens at
+    // exactly the size and place it had: the user cannot make it smaller
+    // than stored bounds may be.
+    void aWindowMadeAsSmallAsItGoesReopensSo()
+    {
+        FakeServices s;
+        QRect left;
+        {
+            TQuillmere w(s.services);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTest::qWait(WindowBounds::SettleMilliseconds + 100); // past the frame fitting
+            w.resize(200, 120);
+            QTRY_VERIFY(w.frameGeometry().width() < TQuillmere::DesignedBounds.width());
+            left = w.frameGeometry();
+            QVERIFY(w.close());
+        }
+        TQuillmere w(s.services);
+        QCOMPARE(w.outerBounds(), left);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(WindowBounds::SettleMilliseconds + 100);
+        QCOMPARE(w.frameGeometry(), left);
     }
 
     // A secondary window placed by the program partly off the screen (the
@@ -362,6 +402,108 @@ private slots:
             QVERIFY(contents(s.iniPath()).startsWith("[START]\nCountStart=42\n"));
         else
             QCOMPARE(contents(s.iniPath()), held);
+    }
+
+    // A start whose read of prog.ini failed (another program held it)
+    // opens the window at the designed place with a count of 1. Closing
+    // counts on from what the file holds, and keeps the bounds the file
+    // holds where the window was neither moved nor resized; a window the
+    // user moved stores its new bounds.
+    void aStartWhoseReadFailedKeepsTheStoredBounds_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("not moved") << false;
+        QTest::newRow("moved") << true;
+    }
+
+    void aStartWhoseReadFailedKeepsTheStoredBounds()
+    {
+        QFETCH(bool, moved);
+        FakeServices s;
+        put(s.iniPath(), "[START]\nCountStart=41\n[Quillmere]\nTop=300\nLeft=400\nWidth=600\nHeight=400\n");
+        failOpens("prog.ini", 1);
+        QRect expected(400, 300, 600, 400);
+        {
+            TQuillmere w(s.services);
+            QCOMPARE(labelText(w, "Label7"), "1");
+            QCOMPARE(w.outerBounds(), TQuillmere::DesignedBounds);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTest::qWait(WindowBounds::SettleMilliseconds + 100); // past the frame fitting
+            if (moved) {
+                w.move(40, 50);
+                QTRY_COMPARE(w.frameGeometry().topLeft(), QPoint(40, 50));
+                expected = w.frameGeometry();
+            }
+            QVERIFY(w.close());
+        }
+        const QByteArray after = contents(s.iniPath());
+        QVERIFY2(after.startsWith("[START]\nCountStart=42\n"), after.constData());
+        const QString stored = QStringLiteral("[Quillmere]\nTop=%1\nLeft=%2\nWidth=%3\nHeight=%4\n")
+                                   .arg(expected.top())
+                                   .arg(expected.left())
+                                   .arg(expected.width())
+                                   .arg(expected.height());
+        QVERIFY2(after.contains(stored.toLatin1()), after.constData());
+    }
+
+    // Closing never sets the process's umask, which the CD reader's and
+    // Qt's threads share: a new prog.ini gets the mode that the umask gives
+    // it, from the system.
+    void aCloseNeverSetsTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("027") << 027 << 0640;
+        QTest::newRow("077") << 077 << 0600;
+        QTest::newRow("002") << 002 << 0664;
+    }
+
+    void aCloseNeverSetsTheUmask()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        FakeServices s;
+        const mode_t before = ::umask(static_cast<mode_t>(mask));
+        int calls = -1;
+        {
+            TQuillmere w(s.services);
+            forgetUmaskCalls();
+            QVERIFY(w.close());
+            calls = umaskCalls();
+        }
+        ::umask(before);
+        QCOMPARE(calls, 0);
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(s.iniPath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), mode);
+    }
+
+    // In a folder that takes no new files, prog.ini is overwritten in
+    // place. A disk that fills up meanwhile (a copy-on-write file system
+    // needs new blocks for the old bytes too) cuts the new bytes short and
+    // then the old ones put back: the file on the disk is torn. The close
+    // reports the failure; the next close writes the whole file from what
+    // the program knows, not edits on top of the torn one.
+    void aTornOverwriteIsWrittenWholeByTheNextClose()
+    {
+        FakeServices s;
+        const QByteArray before = "[START]\nCountStart=9\nNote=kept\n[Quillmere]\nTop=300\nLeft=400\nWidth=600\n"
+                                  "Height=400\n";
+        put(s.iniPath(), before);
+        TQuillmere w(s.services);
+        failCreates(true);
+        // The new bytes stop 26 bytes in, the old ones put back 7 bytes in.
+        limitWrites("prog.ini", { 26, 7 });
+        QVERIFY(!w.close());
+        QTRY_COMPARE(m_errors, QStringList { "Unable to write to " + s.iniPath() + "." });
+        QVERIFY(contents(s.iniPath()).startsWith("[START]\nCountStart=10\nNotekept\n")); // torn
+
+        limitWrites("", {});
+        QVERIFY(w.close());
+        QCOMPARE(contents(s.iniPath()),
+            QByteArray("[START]\nCountStart=10\nNote=kept\nLastDate=2027-01-15\nLastTime=08:00:00\n[Quillmere]\n"
+                       "Top=300\nLeft=400\nWidth=600\nHeight=400\n"));
     }
 
     void settingsLiveBesideTheExecutableNotTheWorkingFolder()

@@ -298,6 +298,14 @@ class BeforeTheWindow(ProgramFolder):
         self.assertIn("\n  " + self.ini + "\n", help_text)
         self.assertFalse(os.path.exists(self.ini))
 
+    def test_an_answer_that_cannot_be_written_fails(self):
+        # Its output a full disk: the answer is lost, and the program says
+        # so by its status, as a command-line tool does.
+        with open("/dev/full", "w") as full:
+            run = subprocess.run([os.path.join(self.folder, "Quillmere"), "--help"], stdout=full,
+                                 stderr=subprocess.DEVNULL, timeout=30)
+        self.assertEqual(run.returncode, 1)
+
     def test_qts_own_platform_option_is_obeyed_without_a_display(self):
         exe = os.path.join(self.folder, "Quillmere")
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
@@ -418,6 +426,29 @@ class EndToEnd(ProgramFolder):
         self.assertLess(abs(left - 320) + abs(top - 220) + abs(width - 640) + abs(height - 420), 50, seen["moved"])
         self.assertEqual(stored["Quillmere"],
                          [("Top", str(top)), ("Left", str(left)), ("Width", str(width)), ("Height", str(height))])
+
+    def test_a_window_shrunk_as_far_as_it_goes_reopens_so(self):
+        # Asked for 200 x 120, the window manager makes it as small as the
+        # window lets a person make it: it reopens exactly so.
+        seen = {}
+
+        def shrink(p):
+            wait_until_placed(p.window)
+            x("wmctrl", "-i", "-r", p.window, "-e", "0,300,200,200,120")
+            wait_for(lambda: frame_geometry(p.window)[2] < 506, what="the resize")
+            seen["shrunk"] = wait_until_placed(p.window)
+
+        shrunk = self.run_and_close(shrink)
+        left, top, width, height = seen["shrunk"]
+        self.assertEqual(shrunk["Quillmere"],
+                         [("Top", str(top)), ("Left", str(left)), ("Width", str(width)), ("Height", str(height))])
+
+        def check_place(p):
+            seen["reopened"] = wait_until_placed(p.window)
+
+        again = self.run_and_close(check_place)
+        self.assertEqual(seen["reopened"], seen["shrunk"])
+        self.assertEqual(again["Quillmere"], shrunk["Quillmere"])
 
     def test_a_narrow_stored_width_is_kept(self):
         with open(self.ini, "w") as f:

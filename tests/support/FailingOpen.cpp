@@ -3,7 +3,8 @@
 // program's own code included). Opens of a file of one name fail with
 // EACCES for the first N tries, or always, as another program holding the
 // file or a permission the user lacks would make them fail; every open of
-// that name is counted. Other files open as usual.
+// that name is counted. Opens that create a file may fail alike, as in a
+// folder that takes no new files. Other files open as usual.
 #include "FailingOpen.h"
 
 #include <cerrno>
@@ -21,6 +22,7 @@ std::string failedName;
 int failuresLeft = 0; // negative: every open fails
 int opens = 0;
 bool paused = false;
+bool creates = true;
 
 // Whether an open of `path` fails now; counts it when it names the file.
 bool failsNow(const char *path)
@@ -46,11 +48,18 @@ bool takesMode(int flags)
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
+bool createRefused(int flags)
+{
+    const bool creating = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) || (flags & O_TMPFILE) == O_TMPFILE;
+    const std::lock_guard<std::mutex> guard(lock);
+    return creating && !creates;
+}
+
 // The open itself: fails it when it names the file, else hands it to the
 // C library's `real` call, with the folder first for the openat() kind.
 template <typename... Folder> int openOrFail(void *real, const char *path, int flags, mode_t mode, Folder... folder)
 {
-    if (failsNow(path)) {
+    if (failsNow(path) || createRefused(flags)) {
         errno = EACCES;
         return -1;
     }
@@ -65,6 +74,12 @@ void failOpens(const char *name, int count)
     failedName = name ? name : "";
     failuresLeft = count;
     opens = 0;
+}
+
+void failCreates(bool failing)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    creates = !failing;
 }
 
 void pauseFailures(bool pause)

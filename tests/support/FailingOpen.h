@@ -16,6 +16,11 @@ int opensCounted();
 // look at the file.
 void pauseFailures(bool paused);
 
+// While `failing`, every open that would create a file (O_CREAT with
+// O_EXCL, or an unnamed file) fails with EACCES, as in a folder that takes
+// no new files.
+void failCreates(bool failing);
+
 // While it lives, opens of that name pass, uncounted.
 class FailuresPaused {
 public:

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwctype>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -320,15 +322,45 @@ struct ReplaceFault {
     int failures; // how many of its calls fail before the real one runs; negative: all
     bool movesOldAway; // a failure leaves the old file under the backup name
     int moveFailures; // how many moves of the temporary fail; negative: all
-    bool backupStays; // moves of the backup fail too
+    int backupMoveFailures; // how many moves of the backup fail; negative: all
+    bool copyFails; // copies of the backup fail too
     const char *left; // what is then under the target's name; null: nothing
+    const char *calls; // the calls made, in order, a repeated one counted
 };
 
 ReplaceFault fault;
 std::wstring faultTemporary;
+// The calls made so far, in order: "replace", "move new", "move old",
+// "rename over" (a move that replaces a file) and "copy old".
+std::vector<std::string> callsMade;
+
+// The calls made as one line: "replace x20, move new".
+std::string callsLine()
+{
+    std::string line;
+    for (std::size_t i = 0; i < callsMade.size();) {
+        std::size_t n = 1;
+        while (i + n < callsMade.size() && callsMade[i + n] == callsMade[i])
+            ++n;
+        line += (line.empty() ? "" : ", ") + callsMade[i] + (n > 1 ? " x" + std::to_string(n) : "");
+        i += n;
+    }
+    return line;
+}
+
+// Counts one of the failures left: true while there is one.
+bool failsAgain(int &left)
+{
+    if (left == 0)
+        return false;
+    left -= left > 0 ? 1 : 0;
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return true;
+}
 
 BOOL WINAPI faultyReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID)
 {
+    callsMade.emplace_back("replace");
     if (fault.failures == 0)
         return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
     fault.failures -= fault.failures > 0 ? 1 : 0;
@@ -340,60 +372,112 @@ BOOL WINAPI faultyReplace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
 
 BOOL WINAPI faultyMove(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
-    if (from == faultTemporary && fault.moveFailures != 0) {
-        fault.moveFailures -= fault.moveFailures > 0 ? 1 : 0;
-        SetLastError(ERROR_SHARING_VIOLATION);
+    const bool fromTemporary = from == faultTemporary;
+    callsMade.emplace_back(flags & MOVEFILE_REPLACE_EXISTING ? "rename over" : fromTemporary ? "move new" : "move old");
+    if (failsAgain(fromTemporary ? fault.moveFailures : fault.backupMoveFailures))
         return FALSE;
-    }
-    if (from != faultTemporary && fault.backupStays) {
-        SetLastError(ERROR_SHARING_VIOLATION);
-        return FALSE;
-    }
     return MoveFileExW(from, to, flags);
+}
+
+BOOL WINAPI faultyCopy(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
+{
+    callsMade.emplace_back("copy old");
+    if (fault.copyFails) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    return CopyFileW(from, to, failIfExists);
 }
 
 } // namespace
 
 // Each documented way in which ReplaceFileW fails, with the moves after it
 // failing too: a complete prog.ini stays under its name, byte for byte the
-// old or the new, and the backup goes; only where no move can be made at
-// all do both copies stay, under their own names.
+// old or the new, and the backup goes. The moves after the old file was
+// moved away are tried again as the replacement is, and the old file is
+// copied back where it cannot be moved. A file held past the retries is
+// never renamed over, which would drop its security: only a file system
+// that cannot replace gets the rename.
+//
+// Only where nothing can be moved or copied at all do both copies stay,
+// under their own names; then the old file's copy is the file: a fresh
+// start reads it, and leaves it where it is; the next close puts it back
+// before it writes, every line of it kept; and the cleanup never takes it.
 TEST_CASE(aFailedReplacementLeavesACompleteFile)
 {
+    const std::string oldText = "[START]\r\nCountStart=41\r\n; the user's note\r\n[Quillmere]\r\nTop=300\r\n";
+    const std::string newText = "[START]\r\nCountStart=42\r\n";
+    constexpr DWORD Moved2 = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
     const ReplaceFault faults[] = {
-        { "cannot remove the old file, always", ERROR_UNABLE_TO_REMOVE_REPLACED, -1, false, -1, false, "old" },
-        { "cannot remove the old file, then can", ERROR_UNABLE_TO_REMOVE_REPLACED, 2, false, 0, false, "new" },
-        { "cannot move the new file, nor the move after it", ERROR_UNABLE_TO_MOVE_REPLACEMENT, -1, false, -1, false,
-            "old" },
-        { "old file moved away, new one not", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 1, true, 0, false, "new" },
-        { "old file moved away, new one cannot be moved", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 1, true, 1, false,
-            "old" },
-        { "old file moved away, nothing can be moved", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 1, true, -1, true, nullptr },
-        { "a sharing violation that ends", ERROR_SHARING_VIOLATION, 3, false, 0, false, "new" },
-        { "a sharing violation that lasts", ERROR_SHARING_VIOLATION, -1, false, -1, false, "old" },
-        { "a file system that cannot replace", ERROR_INVALID_PARAMETER, -1, false, 0, false, "new" },
+        { "cannot remove the old file, always", ERROR_UNABLE_TO_REMOVE_REPLACED, -1, false, -1, 0, false, "old",
+            "replace x20" },
+        { "cannot remove the old file, then can", ERROR_UNABLE_TO_REMOVE_REPLACED, 2, false, 0, 0, false, "new",
+            "replace x3" },
+        { "cannot move the new file, nor the move after it", ERROR_UNABLE_TO_MOVE_REPLACEMENT, -1, false, -1, 0, false,
+            "old", "replace x20" },
+        { "old file moved away, new one not", Moved2, 1, true, 0, 0, false, "new", "replace, move new" },
+        { "old file moved away, new one moved on the fourth try", Moved2, 1, true, 3, 0, false, "new",
+            "replace, move new x4" },
+        { "old file moved away, new one cannot be moved", Moved2, 1, true, -1, 0, false, "old",
+            "replace, move new x20, move old" },
+        { "old file moved away, put back on the third try", Moved2, 1, true, -1, 2, false, "old",
+            "replace, move new x20, move old x3" },
+        { "old file moved away, no move at all, copied back", Moved2, 1, true, -1, -1, false, "old",
+            "replace, move new x20, move old x20, copy old" },
+        { "old file moved away, nothing can be moved or copied", Moved2, 1, true, -1, -1, true, nullptr,
+            "replace, move new x20, move old x20, copy old" },
+        { "a sharing violation that ends", ERROR_SHARING_VIOLATION, 3, false, 0, 0, false, "new", "replace x4" },
+        { "a sharing violation that outlasts the retries, the rename at hand", ERROR_SHARING_VIOLATION, -1, false, 0, 0,
+            false, "old", "replace x20" },
+        { "a file system that cannot replace", ERROR_INVALID_PARAMETER, -1, false, 0, 0, false, "new",
+            "replace, rename over" },
     };
     const std::wstring folder = freshFolder(L"quillmere-replace-faults");
     const std::wstring target = folder + L"\\prog.ini";
-    const std::wstring backup = folder + L"\\prog.ini.quillmere-00000000000000bb.tmp";
+    const std::wstring backup = folder + L"\\prog.ini.quillmere-00000000000000bb.bak";
     faultTemporary = folder + L"\\prog.ini.quillmere-00000000000000aa.tmp";
     for (const ReplaceFault &row : faults) {
         std::printf("  %s\n", row.name);
-        putFile(target, "old");
-        putFile(faultTemporary, "new");
+        putFile(target, oldText);
+        putFile(faultTemporary, newText);
         fault = row;
-        const bool replaced = replaceExisting(target, faultTemporary, backup, { &faultyReplace, &faultyMove });
+        callsMade.clear();
+        const bool replaced
+            = replaceExisting(target, faultTemporary, backup, { &faultyReplace, &faultyMove, &faultyCopy });
+        CHECK_EQUAL(callsLine(), std::string(row.calls));
         CHECK_EQUAL(replaced, row.left && std::string(row.left) == "new");
         if (row.left) {
-            CHECK_EQUAL(fileText(target), std::string(row.left));
+            CHECK_EQUAL(fileText(target), std::string(row.left) == "new" ? newText : oldText);
             CHECK(!fileExists(toUtf8(backup)));
-        } else {
-            CHECK(!fileExists(toUtf8(target)));
-            CHECK_EQUAL(fileText(backup), std::string("old"));
-            CHECK_EQUAL(fileText(faultTemporary), std::string("new"));
+            DeleteFileW(faultTemporary.c_str());
+            continue;
         }
+        CHECK(!fileExists(toUtf8(target)));
+        CHECK_EQUAL(fileText(backup), oldText);
+        CHECK_EQUAL(fileText(faultTemporary), newText);
         DeleteFileW(faultTemporary.c_str());
-        DeleteFileW(backup.c_str());
+        // The copy is old: the cleanup would take it, were a file there.
+        setAge(backup, 2ll * 3600 * 10'000'000);
+
+        // A fresh start reads the old file's copy, and only reads.
+        {
+            IniFile start(toUtf8(target));
+            CHECK(start.readable());
+            CHECK_EQUAL(start.readInteger("START", "CountStart", 0), 41);
+            CHECK_EQUAL(start.readInteger("Quillmere", "Top", 0), 300);
+        }
+        CHECK(!fileExists(toUtf8(target)));
+        removeStaleTemporaries(toUtf8(target));
+        CHECK_EQUAL(fileText(backup), oldText);
+
+        // The next close counts on from it, puts it back and writes it with
+        // every other line kept.
+        IniFile close(toUtf8(target));
+        CHECK(close.readable());
+        close.writeInteger("START", "CountStart", close.readInteger("START", "CountStart", 0) + 1);
+        close.close();
+        CHECK_EQUAL(fileText(target), "[START]\r\nCountStart=42\r\n; the user's note\r\n[Quillmere]\r\nTop=300\r\n");
+        CHECK(!fileExists(toUtf8(backup)));
     }
     // Where nothing stands under the file's name, the cleanup leaves the
     // copies alone, however old.

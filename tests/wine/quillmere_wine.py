@@ -678,8 +678,10 @@ class Windows(WineProgram):
                                    (["--frobnicate"], 2, "Quillmere: unknown option --frobnicate")):
             with self.subTest(args=args):
                 wait_for(lambda: not windows(), what="no window")
-                proc = subprocess.Popen(["wine", os.path.join(APP, "Quillmere.exe"), *args], env=ENV,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                # No handles at all, as Explorer starts it: through start,
+                # since /dev/null would be a device, as NUL is.
+                proc = subprocess.Popen(["wine", "start", "/wait", "/unix", os.path.join(APP, "Quillmere.exe"),
+                                         *args], env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
                 try:
                     box = wait_for(lambda: windows(), timeout=60, what="the message box")[0]
@@ -694,6 +696,43 @@ class Windows(WineProgram):
                     if proc.poll() is None:
                         proc.kill()
         self.assertFalse(os.path.exists(self.ini))
+
+    def test_answers_sent_to_nul_go_nowhere_else(self):
+        # "Quillmere --help >NUL" at a command prompt, in a console and
+        # without one: the answer goes to NUL, and nowhere else, neither
+        # into the console nor into a box.
+        shown, status = in_terminal("cmd", "/c", "Quillmere.exe --help >NUL", cwd=APP)
+        self.assertEqual(status, 0, shown)
+        self.assertNotIn("Usage", shown)
+        self.assertEqual(windows(), [])
+        wait_for(lambda: not windows(), what="no window")
+        proc = subprocess.Popen(["wine", "cmd", "/c", "Quillmere.exe --help >NUL"], cwd=APP, env=ENV,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            printed, _ = proc.communicate(timeout=60)  # a box would wait for an answer
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.assertEqual(proc.returncode, 0)
+        self.assertNotIn(b"Usage", printed)
+        self.assertEqual(windows(), [])
+
+    def test_an_answer_that_cannot_be_written_fails(self):
+        # Its output a pipe that nobody reads any more: the write fails, and
+        # so does the program, as a command-line tool does.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            # SIGPIPE stays ignored, as in this script: the write fails
+            # instead of ending Wine.
+            run = subprocess.run(["wine", os.path.join(APP, "Quillmere.exe"), "--help"], env=ENV,
+                                 stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.DEVNULL,
+                                 restore_signals=False, timeout=120)
+        finally:
+            os.close(writer)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertEqual(windows(), [])
 
     def test_the_manifest_declares_windows_conventions(self):
         manifest = pe_manifest.read_manifest(os.path.join(APP, "Quillmere.exe"))
@@ -806,6 +845,34 @@ class SettingsFile(WineProgram):
                 p = self.start()
                 self.assertEqual(holder.wait(timeout=60), 0)  # let go again
                 self.assertEqual(self.close_and_read(p)["START"][0], ("CountStart", "42"))
+
+    def test_a_file_held_past_the_wait_at_start_keeps_the_stored_place(self):
+        # Held for 6 s from before the start, past the read's wait: the
+        # window opens at the designed place with a count of 1. The close
+        # counts on from the file, and keeps the place stored there unless
+        # the window was moved meanwhile.
+        for moved in (False, True):
+            with self.subTest(moved=moved):
+                with open(self.ini, "wb") as f:
+                    f.write(b"[START]\r\nCountStart=41\r\n[Quillmere]\r\nTop=300\r\nLeft=400\r\nWidth=600\r\n"
+                            b"Height=400\r\n")
+                holder = self.hold(6000)
+                p = self.start()
+                self.assertEqual(holder.wait(timeout=60), 0)  # let go again
+                if moved:
+                    e2e.wait_until_placed(p.window)
+                    x("wmctrl", "-i", "-r", p.window, "-e", "0,20,30,-1,-1")
+                    wait_for(lambda: e2e.frame_geometry(p.window)[0] < 100, what="the move")
+                    e2e.wait_until_placed(p.window)
+                stored = self.close_and_read(p)
+                self.assertEqual(stored["START"][0], ("CountStart", "42"))
+                place = dict(stored["Quillmere"])
+                if moved:
+                    # Where the window manager put it, at its designed size.
+                    self.assertLess(abs(int(place["Left"]) - 20) + abs(int(place["Top"]) - 30), 50, place)
+                    self.assertLess(abs(int(place["Width"]) - 506) + abs(int(place["Height"]) - 319), 50, place)
+                else:
+                    self.assertEqual(place, {"Top": "300", "Left": "400", "Width": "600", "Height": "400"})
 
     def test_a_file_held_for_the_whole_run_costs_one_wait(self):
         held = b"[START]\r\nCountStart=41\r\n"
