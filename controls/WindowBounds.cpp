@@ -144,11 +144,8 @@ bool WindowBounds::asAsked() const
     // declared, which Qt reckons with the frame's extents rounded to whole
     // logical pixels: at a fractional scale, or an odd frame at scale 2, the
     // client comes back up to a logical pixel larger or smaller, and again at
-    // each later answer. That is not the user's doing. At scale 1 nothing is
-    // rounded: any other size is the user's.
+    // each later answer. That is not the user's doing.
     const QSize off = m_window->size() - asked;
-    if (m_window->devicePixelRatioF() == 1.0)
-        return off.isNull();
     return std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1;
 }
 
