@@ -1,8 +1,12 @@
 #include "Fonts.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QSet>
+#include <QWidget>
 
 #include <array>
 
@@ -35,6 +39,13 @@ QSet<QString> installedFamilies()
     return names;
 }
 
+// Designed family -> its stand-in, for the designed families not installed.
+QHash<QString, QString> &chosenStandIns()
+{
+    static QHash<QString, QString> chosen;
+    return chosen;
+}
+
 } // namespace
 
 void installStandIns()
@@ -46,10 +57,48 @@ void installStandIns()
         for (const QLatin1StringView standIn : designed.standIns) {
             if (installed.contains(QString(standIn).toCaseFolded())) {
                 QFont::insertSubstitution(designed.name, standIn);
+                chosenStandIns().insert(designed.name, standIn);
                 break;
             }
         }
     }
+}
+
+QString standIn(const QString &family)
+{
+    return chosenStandIns().value(family);
+}
+
+StandInFaces::StandInFaces()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+StandInFaces::~StandInFaces()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool StandInFaces::eventFilter(QObject *watched, QEvent *event)
+{
+    // A widget hears of its font's change as it is set, before anything has
+    // measured or drawn with it. Fonts it only inherits are not touched: the
+    // widget that set the font has been given the stand-in already.
+    if (event->type() != QEvent::FontChange || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!widget->testAttribute(Qt::WA_SetFont))
+        return false;
+    QFont font = widget->font();
+    const QStringList families = font.families();
+    if (families.size() != 1)
+        return false;
+    const QString face = standIn(families.first());
+    if (!face.isEmpty()) {
+        font.setFamilies({ face });
+        widget->setFont(font);
+    }
+    return false;
 }
 
 } // namespace fonts

@@ -2,6 +2,9 @@
 // where they are not installed.
 #pragma once
 
+#include <QObject>
+#include <QString>
+
 namespace fonts {
 
 // Gives each designed family ("MS Sans Serif", "Book Antiqua", "Courier")
@@ -12,5 +15,25 @@ namespace fonts {
 // itself. Reads the system's font list if that has not been read yet. GUI
 // thread only.
 void installStandIns();
+
+// The face chosen by installStandIns() for a designed family that is not
+// installed; empty for any other family.
+QString standIn(const QString &family);
+
+// While it lives, a widget's font that is set with one designed family that
+// is not installed is set again at once with the family's stand-in. What is
+// drawn is the same face either way; what changes is that the toolkit never
+// looks for the missing family, a search that sorts every installed font
+// for each size and weight the windows use. GUI thread only.
+class StandInFaces final : public QObject {
+public:
+    StandInFaces();
+    ~StandInFaces() override;
+    StandInFaces(const StandInFaces &) = delete;
+    StandInFaces &operator=(const StandInFaces &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 } // namespace fonts

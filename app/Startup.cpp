@@ -69,9 +69,13 @@ int runQuillmere(int &argc, char **argv, const std::function<void(TQuillmere &)>
         [&native] { return native->makeCdDevice(loadableAudioOutput()); } };
     fontCatalogue.wait();
     fonts::installStandIns();
-    WindowSet windows(services);
-    windows.main().show();
+    std::optional<WindowSet> windows;
+    {
+        const fonts::StandInFaces faces;
+        windows.emplace(services);
+    }
+    windows->main().show();
     if (onShown)
-        onShown(windows.main());
+        onShown(windows->main());
     return app.exec();
 }

@@ -2,8 +2,13 @@
 #include "controls/PanelStatusBar.h"
 #include "controls/PlayerBar.h"
 #include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
 #include "support/Fakes.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,6 +60,69 @@ private slots:
             // Named with its foundry where two foundries make it.
             QCOMPARE(QFontInfo(font).family().section(" [", 0, 0), face);
         }
+    }
+
+    // Windows made while the stand-in faces are given ask the toolkit only
+    // for installed families (a missing one makes it sort every installed
+    // font), and draw with the very faces and sizes they drew with before.
+    void windowsMadeWithStandInFacesAskForInstalledFamilies_data()
+    {
+        QTest::addColumn<int>("window");
+        for (int window = 1; window <= 5; ++window)
+            QTest::addRow("Unit%d", window) << window;
+    }
+
+    void windowsMadeWithStandInFacesAskForInstalledFamilies()
+    {
+        QFETCH(int, window);
+        const auto make = [this, window]() -> std::unique_ptr<QWidget> {
+            switch (window) {
+            case 1: return std::make_unique<TQuillmere>(m_services->services);
+            case 2: return std::make_unique<TTime>(m_services->services);
+            case 3: return std::make_unique<TInformation>(m_services->services);
+            case 4: return std::make_unique<TAboutBox>(m_services->services);
+            default: return std::make_unique<TForm5>();
+            }
+        };
+        QSet<QString> installed;
+        for (const QString &family : QFontDatabase::families())
+            installed.insert(family.section(" [", 0, 0));
+        const auto setFonts = [](QWidget *root) {
+            QList<QWidget *> widgets = root->findChildren<QWidget *>();
+            widgets.prepend(root);
+            QList<QPair<QString, QFont>> fonts;
+            for (QWidget *widget : widgets) {
+                if (widget->testAttribute(Qt::WA_SetFont))
+                    fonts.append({ widget->objectName(), widget->font() });
+            }
+            return fonts;
+        };
+
+        m_window.reset();
+        const auto designed = setFonts(make().get());
+        QVERIFY(!designed.isEmpty());
+        QList<QPair<QString, QFont>> given;
+        {
+            const fonts::StandInFaces faces;
+            given = setFonts(make().get());
+        }
+        QCOMPARE(given.size(), designed.size());
+        int standIns = 0;
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            const auto &[name, font] = given.at(i);
+            QCOMPARE(name, designed.at(i).first);
+            QCOMPARE(font.families().size(), 1);
+            QVERIFY2(installed.contains(font.family()), qPrintable(name + ": " + font.family()));
+            const QFont &before = designed.at(i).second;
+            standIns += font.family() != before.family();
+            QCOMPARE(QFontInfo(font).family(), QFontInfo(before).family());
+            QCOMPARE(font.pointSizeF(), before.pointSizeF());
+            QCOMPARE(font.weight(), before.weight());
+            QCOMPARE(font.italic(), before.italic());
+        }
+        // Every form names at least one designed family, none of which the
+        // test machines have.
+        QVERIFY(standIns > 0);
     }
 
     void init()
