@@ -99,6 +99,13 @@ void WrappingMenuBar::titlesChanged(bool sizes)
         m_selectedLooksPlain.reset();
     }
     m_placed.reset();
+    if (!isVisible()) {
+        // Nothing is measured while the window is being built (a title at a
+        // time): it asks for the bar's height when it is laid out to show.
+        m_rowsHeight = -1;
+        updateGeometry();
+        return;
+    }
     const int height = layOut(width(), nullptr);
     if (height != m_rowsHeight) {
         m_rowsHeight = height;
