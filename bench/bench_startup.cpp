@@ -1,17 +1,34 @@
 // Whole-process start-up: Quillmere against the minimal Qt Widgets program,
-// both built in this tree, each started, shown, closed and waited for, on
-// the offscreen platform and on Xvfb with a window manager. Reports the
-// median wall time and peak memory of each, and Quillmere's ratios to the
-// baseline.
+// and the floor its design sets (design_probe: the five windows from their
+// definitions alone), all built in this tree, started in turns, each
+// showing its window, closing it once its first frame is on the screen and
+// exiting. Three cases:
+//   desktop    Xvfb with openbox, a session bus and the accessibility bus,
+//              accessibility not forced: an ordinary desktop where no screen
+//              reader runs;
+//   forced     the same with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, as when a
+//              screen reader asks for the tree;
+//   offscreen  Qt's offscreen platform, no window system at all.
+// Each case is three runs of 30 rounds (one start of each program, the
+// first of a round turning). For each run it reports the medians of exec to
+// the first frame, of exec to exit and of peak memory, and their ratios to
+// the baseline; for each case, the median ratio of the three runs and their
+// spread, for Quillmere and for the design's floor. It then shows what is
+// resident at the first frame on the desktop, by kind, for all three.
+//
+// It exits non-zero when, on the desktop, the median ratio of exec to the
+// first frame or of peak memory is above 1.10.
+#include "DesktopSession.h"
 #include "Median.h"
 #include "WindowManager.h"
 #include "XvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -21,69 +38,175 @@
 
 namespace {
 
+constexpr double Limit = 1.10;
+constexpr int Rounds = 30;
+constexpr int Runs = 3;
+
 std::string g_folder; // where the probes are
-std::string g_display;
 
-struct Samples {
-    std::vector<double> seconds;
-    std::vector<double> peakKb;
+struct Case {
+    std::string name;
+    std::string platform;
+    bool forced;
 };
-std::map<std::string, Samples> g_samples;
 
-// Runs one probe to its end; gives false when it failed.
-bool runProbe(const std::string &probe, const std::string &platform, double &seconds, long &peakKb)
+// One probe's start: microseconds from exec to its first frame and to its
+// exit, its peak resident memory in kB, and what it wrote.
+struct Start {
+    double frame = 0;
+    double exit = 0;
+    double peakKb = 0;
+    std::string output;
+};
+
+std::int64_t nowMicroseconds()
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// Runs one probe to its end; gives false when it failed or showed no frame.
+bool runProbe(const std::string &probe, const Case &run, bool memory, Start &start)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    const std::int64_t began = nowMicroseconds();
     const pid_t pid = fork();
     if (pid == 0) {
-        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
-        if (!g_display.empty())
-            setenv("DISPLAY", g_display.c_str(), 1);
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        setenv("QT_QPA_PLATFORM", run.platform.c_str(), 1);
+        if (run.forced)
+            setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+        if (memory)
+            setenv("QUILLMERE_PROBE_MEMORY", "1", 1);
         const std::string path = g_folder + "/" + probe;
         execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
+    close(out[1]);
+    char buffer[4096];
+    ssize_t got = 0;
+    start.output.clear();
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        start.output.append(buffer, static_cast<size_t>(got));
+    close(out[0]);
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peakKb = usage.ru_maxrss;
+    start.exit = double(nowMicroseconds() - began);
+    start.peakKb = double(usage.ru_maxrss);
+    long long frame = 0;
+    const size_t at = start.output.find("frame ");
+    if (at == std::string::npos || std::sscanf(start.output.c_str() + at, "frame %lld", &frame) != 1)
+        return false;
+    start.frame = double(frame - began);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// One iteration starts the baseline and Quillmere once each, in turns (the
-// first of the pair alternates), so that both see the same state of the
-// machine: a drift in its speed during the run does not bias the ratio.
-// The iteration's time is Quillmere's.
-void BM_Startup(benchmark::State &state, const std::string &platform)
+struct Samples {
+    std::vector<double> frame, exit, peakKb;
+};
+
+struct RunRatios {
+    double frame, exit, memory;
+};
+// Per case, per program measured against the baseline, one entry per run.
+std::map<std::string, std::vector<RunRatios>> g_ratios[2];
+
+// The baseline, the design's floor, Quillmere.
+constexpr const char *Probes[3] = { "minimal_probe", "design_probe", "quillmere_probe" };
+
+RunRatios ratiosOf(const Samples &ours, const Samples &base)
 {
-    if (platform == "xcb" && g_display.empty()) {
-        state.SkipWithError("no X server with a window manager");
-        return;
-    }
-    Samples &base = g_samples["minimal_probe/" + platform];
-    Samples &ours = g_samples["quillmere_probe/" + platform];
-    const char *const probes[2] = { "minimal_probe", "quillmere_probe" };
+    return { median(ours.frame) / median(base.frame), median(ours.exit) / median(base.exit),
+        median(ours.peakKb) / median(base.peakKb) };
+}
+
+// One call is one run of the case: 30 rounds of the three programs in
+// turns (the first of a round turns), so that all see the same state of the
+// machine and a drift in its speed does not bias the ratios. The
+// iteration's time is Quillmere's exec to first frame.
+void BM_Startup(benchmark::State &state, const Case &run)
+{
+    Samples samples[3];
     int first = 0;
     for (auto _ : state) {
-        double seconds[2] = {};
-        long peak[2] = {};
-        for (const int p : { first, 1 - first }) {
-            if (!runProbe(probes[p], platform, seconds[p], peak[p])) {
-                state.SkipWithError("a probe failed");
+        Start starts[3];
+        for (int k = 0; k < 3; ++k) {
+            const int p = (first + k) % 3;
+            if (!runProbe(Probes[p], run, false, starts[p])) {
+                state.SkipWithError("a probe failed or showed no frame");
                 return;
             }
         }
-        first = 1 - first;
-        state.SetIterationTime(seconds[1]);
-        base.seconds.push_back(seconds[0]);
-        base.peakKb.push_back(static_cast<double>(peak[0]));
-        ours.seconds.push_back(seconds[1]);
-        ours.peakKb.push_back(static_cast<double>(peak[1]));
+        first = (first + 1) % 3;
+        state.SetIterationTime(starts[2].frame / 1e6);
+        for (const int p : { 0, 1, 2 }) {
+            samples[p].frame.push_back(starts[p].frame);
+            samples[p].exit.push_back(starts[p].exit);
+            samples[p].peakKb.push_back(starts[p].peakKb);
+        }
     }
-    state.counters["baseline_ms"] = median(base.seconds) * 1e3;
+    const Samples &base = samples[0];
+    const Samples &ours = samples[2];
+    const RunRatios ratios = ratiosOf(ours, base);
+    g_ratios[0][run.name].push_back(ratios);
+    g_ratios[1][run.name].push_back(ratiosOf(samples[1], base));
+    state.counters["frame_ms"] = median(ours.frame) / 1e3;
+    state.counters["base_frame_ms"] = median(base.frame) / 1e3;
+    state.counters["frame_ratio"] = ratios.frame;
+    state.counters["exit_ms"] = median(ours.exit) / 1e3;
+    state.counters["base_exit_ms"] = median(base.exit) / 1e3;
+    state.counters["exit_ratio"] = ratios.exit;
     state.counters["peak_kB"] = median(ours.peakKb);
-    state.counters["baseline_peak_kB"] = median(base.peakKb);
+    state.counters["base_peak_kB"] = median(base.peakKb);
+    state.counters["memory_ratio"] = ratios.memory;
+    state.counters["floor_frame_ms"] = median(samples[1].frame) / 1e3;
+    state.counters["floor_peak_kB"] = median(samples[1].peakKb);
+}
+
+std::map<std::string, long> residentByKind(const std::string &output)
+{
+    std::map<std::string, long> kinds;
+    size_t at = 0;
+    while ((at = output.find("memory ", at)) != std::string::npos) {
+        char kind[64] = {};
+        long kb = 0;
+        if (std::sscanf(output.c_str() + at, "memory %63s %ld", kind, &kb) == 2)
+            kinds[kind] = kb;
+        ++at;
+    }
+    return kinds;
+}
+
+void printResidentByKind(const Case &run)
+{
+    std::map<std::string, long> resident[3];
+    std::map<std::string, bool> kinds;
+    for (const int p : { 2, 1, 0 }) {
+        Start start;
+        if (!runProbe(Probes[p], run, true, start))
+            return;
+        resident[p] = residentByKind(start.output);
+        for (const auto &[kind, kb] : resident[p])
+            kinds[kind] = true;
+    }
+    std::printf("\nresident at the first frame (%s), kB:\n%-16s %10s %10s %10s\n", run.name.c_str(), "kind",
+        "Quillmere", "floor", "minimal");
+    long totals[3] = {};
+    for (const auto &[kind, unused] : kinds) {
+        long kb[3] = {};
+        for (const int p : { 0, 1, 2 }) {
+            kb[p] = resident[p].count(kind) ? resident[p].at(kind) : 0;
+            totals[p] += kb[p];
+        }
+        std::printf("%-16s %10ld %10ld %10ld\n", kind.c_str(), kb[2], kb[1], kb[0]);
+    }
+    std::printf("%-16s %10ld %10ld %10ld\n", "all", totals[2], totals[1], totals[0]);
 }
 
 } // namespace
@@ -92,33 +215,60 @@ int main(int argc, char **argv)
 {
     std::string self = argv[0];
     g_folder = self.substr(0, self.find_last_of('/'));
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    unsetenv("QT_ACCESSIBILITY");
     const XvfbServer xvfb;
     const WindowManager windowManager(xvfb.display());
-    if (windowManager.running())
-        g_display = xvfb.display();
+    const DesktopSession session(xvfb.display());
+    if (!windowManager.running() || !session.running()) {
+        std::fprintf(stderr, "no Xvfb with openbox, or no session and accessibility buses\n");
+        return 1;
+    }
+    setenv("DISPLAY", xvfb.display().c_str(), 1);
+    session.enter();
 
-    for (const std::string platform : { "offscreen", "xcb" }) {
-        benchmark::RegisterBenchmark(("startup/" + platform).c_str(), BM_Startup, platform)
+    static const Case cases[]
+        = { { "desktop", "xcb", false }, { "forced", "xcb", true }, { "offscreen", "offscreen", false } };
+    for (const Case &run : cases) {
+        benchmark::RegisterBenchmark(("startup/" + run.name).c_str(), BM_Startup, run)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(30);
+            ->Iterations(Rounds)
+            ->Repetitions(Runs)
+            ->ReportAggregatesOnly(false);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    int failures = 0;
-    for (const std::string platform : { "offscreen", "xcb" }) {
-        const Samples &base = g_samples["minimal_probe/" + platform];
-        const Samples &ours = g_samples["quillmere_probe/" + platform];
-        if (base.seconds.empty() || ours.seconds.empty())
-            continue;
-        const double timeRatio = median(ours.seconds) / median(base.seconds);
-        const double memoryRatio = median(ours.peakKb) / median(base.peakKb);
-        std::printf("%-9s  time %.1f ms vs %.1f ms: ratio %.2f   peak memory %.0f kB vs %.0f kB: ratio %.2f\n",
-            platform.c_str(), median(ours.seconds) * 1e3, median(base.seconds) * 1e3, timeRatio, median(ours.peakKb),
-            median(base.peakKb), memoryRatio);
-        failures += timeRatio > 1.25 || memoryRatio > 1.25;
+    bool failed = false;
+    std::printf("\nto the minimal program, median of %d runs of %d rounds [lowest-highest run]:\n", Runs, Rounds);
+    for (const Case &run : cases) {
+        for (const int program : { 0, 1 }) {
+            const auto &runs = g_ratios[program][run.name];
+            if (runs.empty())
+                continue;
+            const auto summary = [&runs](double RunRatios::*field) {
+                std::vector<double> values;
+                for (const RunRatios &r : runs)
+                    values.push_back(r.*field);
+                const auto [low, high] = std::minmax_element(values.begin(), values.end());
+                char text[64];
+                std::snprintf(text, sizeof text, "%.3f [%.3f-%.3f]", median(values), *low, *high);
+                return std::pair(median(values), std::string(text));
+            };
+            const auto frame = summary(&RunRatios::frame);
+            const auto exit = summary(&RunRatios::exit);
+            const auto memory = summary(&RunRatios::memory);
+            const bool judged = program == 0 && run.name == "desktop";
+            const bool passed = frame.first <= Limit && memory.first <= Limit;
+            std::printf("%-9s %-9s  first frame %s   exit %s   peak memory %s%s\n", run.name.c_str(),
+                program == 0 ? "Quillmere" : "floor", frame.second.c_str(), exit.second.c_str(), memory.second.c_str(),
+                judged ? (passed ? "   passes" : "   FAILS (limit 1.10)") : "");
+            failed = failed || (judged && (!passed || runs.size() < Runs));
+        }
     }
-    return failures == 0 ? 0 : 1;
+    printResidentByKind(cases[0]);
+    return failed ? 1 : 0;
 }
