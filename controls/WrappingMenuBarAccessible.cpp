@@ -100,6 +100,16 @@ public:
 
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_owner); }
 
+    // Where the owner draws the item, on the screen; empty while it is not
+    // drawn.
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = localRect();
+        return local.isEmpty() ? QRect() : QRect(m_owner->mapToGlobal(local.topLeft()), local.size());
+    }
+
     int childCount() const override { return isValid() && m_action->menu() ? 1 : 0; }
 
     QAccessibleInterface *child(int index) const override
@@ -190,6 +200,10 @@ public:
     // What a click on the item does, once the caller has had its answer.
     virtual void act() = 0;
 
+protected:
+    // Where the owner draws the item, in the owner's coordinates.
+    virtual QRect localRect() const = 0;
+
 private:
     QPointer<QWidget> m_owner;
     QPointer<QAction> m_action;
@@ -205,13 +219,7 @@ public:
 
     WrappingMenuBar *bar() const { return static_cast<WrappingMenuBar *>(owner()); }
 
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = bar()->actionGeometry(action());
-        return local.isEmpty() ? QRect() : QRect(bar()->mapToGlobal(local.topLeft()), local.size());
-    }
+    QRect localRect() const override { return bar()->actionGeometry(action()); }
 
     QAccessible::State state() const override
     {
@@ -240,13 +248,7 @@ public:
 
     QMenu *menu() const { return static_cast<QMenu *>(owner()); }
 
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect local = menu()->actionGeometry(action());
-        return local.isEmpty() ? QRect() : QRect(menu()->mapToGlobal(local.topLeft()), local.size());
-    }
+    QRect localRect() const override { return menu()->actionGeometry(action()); }
 
     QAccessible::State state() const override
     {
@@ -255,8 +257,7 @@ public:
             return state;
         // Shown: in the open menu, and not scrolled wholly out of it (a menu
         // taller than the screen scrolls).
-        const bool shown = menu()->isVisible() && action()->isVisible()
-            && menu()->rect().intersects(menu()->actionGeometry(action()));
+        const bool shown = menu()->isVisible() && action()->isVisible() && menu()->rect().intersects(localRect());
         state.invisible = !shown;
         state.focused = shown && menu()->activeAction() == action();
         state.hotTracked = shown && menu()->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, menu());
