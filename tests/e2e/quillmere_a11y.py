@@ -14,7 +14,7 @@ import unittest
 import pyatspi
 
 import quillmere_e2e as e2e
-from quillmere_e2e import Program, drawn_shot, pixels, wait_for, windows, x
+from quillmere_e2e import Program, drawn_shot, pixels, wait_for, window_list, windows, x
 
 
 def application():
@@ -155,12 +155,17 @@ class Accessibility(unittest.TestCase):
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
+def main_form():
+    """The main window's form, and its actions' captions by name."""
+    import xml.etree.ElementTree as ET
+    form = ET.parse(os.path.join(SOURCES, "forms", "Unit1.ui"))
+    return form, {a.get("name"): a.findtext("property[@name='text']/string") for a in form.iter("action")}
+
+
 def form_menus():
     """The main window's menu bar as its form declares it: each title's
     caption and, for a title with a menu, its items' captions in order."""
-    import xml.etree.ElementTree as ET
-    form = ET.parse(os.path.join(SOURCES, "forms", "Unit1.ui"))
-    captions = {a.get("name"): a.findtext("property[@name='text']/string") for a in form.iter("action")}
+    form, captions = main_form()
     bar = next(w for w in form.iter("widget") if w.get("name") == "MainMenu1")
     menus = {m.get("name"): (m.findtext("property[@name='title']/string"),
                              [captions[i.get("name")] for i in m.findall("addaction")])
@@ -172,9 +177,7 @@ def form_menus():
 def web_addresses():
     """The addresses behind the menu items, by caption: the developer's page
     and mail, and the links, as the program's table holds them."""
-    import xml.etree.ElementTree as ET
-    form = ET.parse(os.path.join(SOURCES, "forms", "Unit1.ui"))
-    captions = {a.get("name"): a.findtext("property[@name='text']/string") for a in form.iter("action")}
+    _, captions = main_form()
     with open(os.path.join(SOURCES, "forms", "WebLinks.h"), encoding="utf-8") as f:
         table = f.read()
     found = {captions[item]: address for item, address in re.findall(r'\{ "(\w+)", "([^"]+)" \}', table)}
@@ -275,13 +278,13 @@ class MenuTree(unittest.TestCase):
         """A window of the program that was not there before (with this
         title, if given)."""
         def found():
-            listed = [line.split(None, 3) for line in x("wmctrl", "-l").splitlines()]
+            listed = [line.split(None, 3) for line in window_list()]
             fresh = [(p[0], p[3] if len(p) == 4 else "") for p in listed if p[0] not in before]
             return [w for w, name in fresh if title is None or name == title]
         return wait_for(found, what="the window " + (title or "opened"))[0]
 
     def all_windows(self):
-        return {line.split(None, 1)[0] for line in x("wmctrl", "-l").splitlines()}
+        return {line.split(None, 1)[0] for line in window_list()}
 
     def close(self, window):
         x("wmctrl", "-i", "-c", window)

@@ -43,17 +43,22 @@ def wait_for(predicate, timeout=15.0, what="condition"):
     raise AssertionError("timed out waiting for " + what)
 
 
-def windows(title="Quillmere"):
-    """Ids of the managed windows with this exact title, as wmctrl lists them."""
+def window_list():
+    """wmctrl -l's lines: one per managed window."""
     env = dict(os.environ, DISPLAY=DISPLAY)
     # A window that goes while wmctrl reads the list (an error box just
     # dismissed) makes it fail and list nothing: it is asked again.
     for _ in range(100):
         listed = subprocess.run(["wmctrl", "-l"], env=env, capture_output=True, text=True)
         if listed.returncode == 0:
-            break
+            return listed.stdout.splitlines()
+    raise AssertionError("wmctrl could not list the windows: " + listed.stderr.strip())
+
+
+def windows(title="Quillmere"):
+    """Ids of the managed windows with this exact title, as wmctrl lists them."""
     ids = []
-    for line in listed.stdout.splitlines():
+    for line in window_list():
         parts = line.split(None, 3)
         if len(parts) == 4 and parts[3] == title:
             ids.append(parts[0])
