@@ -94,11 +94,13 @@ bool StandInFaces::eventFilter(QObject *watched, QEvent *event)
     if (families.size() != 1)
         return false;
     const QString face = standIn(families.first());
-    if (!face.isEmpty()) {
-        font.setFamilies({ face });
-        widget->setFont(font);
-    }
-    return false;
+    if (face.isEmpty())
+        return false;
+    font.setFamilies({ face });
+    // The widget hears of that change as well; this one, for a font it no
+    // longer has, need not reach it.
+    widget->setFont(font);
+    return true;
 }
 
 } // namespace fonts

@@ -24,7 +24,11 @@ QString standIn(const QString &family);
 // is not installed is set again at once with the family's stand-in. What is
 // drawn is the same face either way; what changes is that the toolkit never
 // looks for the missing family, a search that sorts every installed font
-// for each size and weight the windows use. GUI thread only.
+// for each size and weight the windows use. The font set again holds, as
+// the widget's own, what the widget inherited at that moment (Qt does not
+// tell which attributes a widget set itself): a later change of its
+// parent's font would no longer reach those attributes. It is meant for
+// making windows whose fonts are not changed afterwards. GUI thread only.
 class StandInFaces final : public QObject {
 public:
     StandInFaces();

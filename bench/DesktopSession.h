@@ -53,6 +53,8 @@ public:
                 execl(launcher, launcher, static_cast<char *>(nullptr));
             _exit(127);
         }
+        if (m_launcherPid < 0)
+            return;
         const std::string ask = "DBUS_SESSION_BUS_ADDRESS='" + m_busAddress
             + "' dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
               "org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null";

@@ -34,6 +34,7 @@ namespace probe {
 inline std::int64_t nowMicroseconds()
 {
 #ifdef Q_OS_WIN
+    // Windows 8 and later (the probes are run under Wine, not shipped).
     FILETIME now;
     GetSystemTimePreciseAsFileTime(&now);
     const std::int64_t ticks = (std::int64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime; // 100 ns since 1601
@@ -50,16 +51,20 @@ inline std::int64_t nowMicroseconds()
 inline const char *memoryKind(const std::string &path)
 {
     const auto has = [&path](const char *part) { return path.find(part) != std::string::npos; };
-    if (path.empty() || path[0] == '[')
-        return path == "[stack]" || path.empty() ? "anonymous" : path == "[heap]" ? "heap" : "kernel";
+    if (path == "[heap]")
+        return "heap";
+    if (path.empty() || path == "[stack]" || path.rfind("[anon", 0) == 0)
+        return "anonymous";
+    if (path[0] == '[')
+        return "kernel";
     if (has("libQt6"))
         return "qt-libraries";
     if (has("/qt6/plugins/"))
         return "qt-plugins";
-    if (has(".ttf") || has(".otf") || has(".pfb") || has(".t1") || has("fontconfig"))
-        return "fonts";
     if (has(".so"))
         return "other-libraries";
+    if (has(".ttf") || has(".otf") || has(".pfb") || has(".t1") || has("/fontconfig/"))
+        return "fonts";
     if (has("SYSV") || has("/dev/shm") || has("memfd:"))
         return "shared-images";
     if (has("_probe") || has("Quillmere"))

@@ -20,6 +20,7 @@
 // first frame or of peak memory is above 1.10.
 #include "DesktopSession.h"
 #include "Median.h"
+#include "ProbeStart.h"
 #include "WindowManager.h"
 #include "XvfbServer.h"
 
@@ -28,12 +29,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,61 +47,19 @@ struct Case {
     bool forced;
 };
 
-// One probe's start: microseconds from exec to its first frame and to its
-// exit, its peak resident memory in kB, and what it wrote.
-struct Start {
-    double frame = 0;
-    double exit = 0;
-    double peakKb = 0;
-    std::string output;
-};
-
-std::int64_t nowMicroseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 // Runs one probe to its end; gives false when it failed or showed no frame.
-bool runProbe(const std::string &probe, const Case &run, bool memory, Start &start)
+bool runProbe(const std::string &probe, const Case &run, bool memory, ProbeStart &start)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    const std::int64_t began = nowMicroseconds();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        setenv("QT_QPA_PLATFORM", run.platform.c_str(), 1);
-        if (run.forced)
-            setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
-        if (memory)
-            setenv("QUILLMERE_PROBE_MEMORY", "1", 1);
-        const std::string path = g_folder + "/" + probe;
-        execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    char buffer[4096];
-    ssize_t got = 0;
-    start.output.clear();
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        start.output.append(buffer, static_cast<size_t>(got));
-    close(out[0]);
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    start.exit = double(nowMicroseconds() - began);
-    start.peakKb = double(usage.ru_maxrss);
-    long long frame = 0;
-    const size_t at = start.output.find("frame ");
-    if (at == std::string::npos || std::sscanf(start.output.c_str() + at, "frame %lld", &frame) != 1)
-        return false;
-    start.frame = double(frame - began);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return startProbe(
+        { g_folder + "/" + probe }, CLOCK_MONOTONIC,
+        [&run, memory] {
+            setenv("QT_QPA_PLATFORM", run.platform.c_str(), 1);
+            if (run.forced)
+                setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+            if (memory)
+                setenv("QUILLMERE_PROBE_MEMORY", "1", 1);
+        },
+        start);
 }
 
 struct Samples {
@@ -135,14 +90,16 @@ void BM_Startup(benchmark::State &state, const Case &run)
     Samples samples[3];
     int first = 0;
     for (auto _ : state) {
-        Start starts[3];
+        ProbeStart starts[3];
         for (int k = 0; k < 3; ++k) {
             const int p = (first + k) % 3;
             if (!runProbe(Probes[p], run, false, starts[p])) {
                 state.SkipWithError("a probe failed or showed no frame");
-                return;
+                break;
             }
         }
+        if (state.error_occurred())
+            break;
         first = (first + 1) % 3;
         state.SetIterationTime(starts[2].frame / 1e6);
         for (const int p : { 0, 1, 2 }) {
@@ -151,6 +108,8 @@ void BM_Startup(benchmark::State &state, const Case &run)
             samples[p].peakKb.push_back(starts[p].peakKb);
         }
     }
+    if (state.error_occurred())
+        return;
     const Samples &base = samples[0];
     const Samples &ours = samples[2];
     const RunRatios ratios = ratiosOf(ours, base);
@@ -188,7 +147,7 @@ void printResidentByKind(const Case &run)
     std::map<std::string, long> resident[3];
     std::map<std::string, bool> kinds;
     for (const int p : { 2, 1, 0 }) {
-        Start start;
+        ProbeStart start;
         if (!runProbe(Probes[p], run, true, start))
             return;
         resident[p] = residentByKind(start.output);
@@ -247,8 +206,17 @@ int main(int argc, char **argv)
     for (const Case &run : cases) {
         for (const int program : { 0, 1 }) {
             const auto &runs = g_ratios[program][run.name];
-            if (runs.empty())
+            const bool judged = program == 0 && run.name == "desktop";
+            if (runs.empty() && !judged)
+                continue; // not asked for
+            if (runs.size() < Runs) {
+                // A run whose probe failed has no ratios: the case is not
+                // measured, and the desktop's is not judged.
+                std::printf("%-9s %-9s  not measured (%zu of %d runs)%s\n", run.name.c_str(),
+                    program == 0 ? "Quillmere" : "floor", runs.size(), Runs, judged ? "   FAILS" : "");
+                failed = failed || judged;
                 continue;
+            }
             const auto summary = [&runs](double RunRatios::*field) {
                 std::vector<double> values;
                 for (const RunRatios &r : runs)
@@ -261,12 +229,11 @@ int main(int argc, char **argv)
             const auto frame = summary(&RunRatios::frame);
             const auto exit = summary(&RunRatios::exit);
             const auto memory = summary(&RunRatios::memory);
-            const bool judged = program == 0 && run.name == "desktop";
             const bool passed = frame.first <= Limit && memory.first <= Limit;
             std::printf("%-9s %-9s  first frame %s   exit %s   peak memory %s%s\n", run.name.c_str(),
                 program == 0 ? "Quillmere" : "floor", frame.second.c_str(), exit.second.c_str(), memory.second.c_str(),
                 judged ? (passed ? "   passes" : "   FAILS (limit 1.10)") : "");
-            failed = failed || (judged && (!passed || runs.size() < Runs));
+            failed = failed || (judged && !passed);
         }
     }
     printResidentByKind(cases[0]);

@@ -13,19 +13,16 @@
 //
 // Usage: bench_wine_startup WINDOWS_BUILD_FOLDER [benchmark flags]
 #include "Median.h"
+#include "ProbeStart.h"
 #include "WindowManager.h"
 #include "XvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +33,7 @@ namespace {
 fs::path g_folder; // the unpacked zip with the probes in it
 
 constexpr double Limit = 1.10;
+constexpr int Rounds = 20;
 // The baseline, the design's floor, Quillmere.
 constexpr const char *Probes[3] = { "minimal_probe.exe", "design_probe.exe", "quillmere_probe.exe" };
 struct Samples {
@@ -53,70 +51,34 @@ std::string quoted(const fs::path &path)
     return "'" + path.string() + "'";
 }
 
-// The system time in microseconds since 1970: the clock the probes report
-// their first frame by on Windows.
-std::int64_t nowMicroseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return std::int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 // Runs one probe to its end under Wine; gives false when it failed or
-// showed no frame. Times in microseconds, memory in kB.
-bool runProbe(const char *probe, double &frame, double &exit, double &peakKb)
+// showed no frame. The probes report the system time, in microseconds since
+// 1970.
+bool runProbe(const char *probe, ProbeStart &start)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return false;
-    const std::int64_t began = nowMicroseconds();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        const std::string path = (g_folder / probe).string();
-        execlp("wine", "wine", path.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[1024];
-    ssize_t got = 0;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(got));
-    close(out[0]);
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    exit = double(nowMicroseconds() - began);
-    peakKb = double(usage.ru_maxrss);
-    long long shown = 0;
-    const size_t at = output.find("frame ");
-    if (at == std::string::npos || std::sscanf(output.c_str() + at, "frame %lld", &shown) != 1)
-        return false;
-    frame = double(shown - began);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return startProbe({ "wine", (g_folder / probe).string() }, CLOCK_REALTIME, {}, start);
 }
 
 void BM_WineStartup(benchmark::State &state)
 {
     int first = 0;
     for (auto _ : state) {
-        double frame[3] = {}, exit[3] = {}, peak[3] = {};
+        ProbeStart starts[3];
         for (int k = 0; k < 3; ++k) {
             const int p = (first + k) % 3;
-            if (!runProbe(Probes[p], frame[p], exit[p], peak[p])) {
+            if (!runProbe(Probes[p], starts[p])) {
                 state.SkipWithError("a probe failed or showed no frame");
-                return;
+                break;
             }
         }
+        if (state.error_occurred())
+            break;
         first = (first + 1) % 3;
-        state.SetIterationTime(frame[2] / 1e6);
+        state.SetIterationTime(starts[2].frame / 1e6);
         for (const int p : { 0, 1, 2 }) {
-            g_samples[p].frame.push_back(frame[p]);
-            g_samples[p].exit.push_back(exit[p]);
-            g_samples[p].peakKb.push_back(peak[p]);
+            g_samples[p].frame.push_back(starts[p].frame);
+            g_samples[p].exit.push_back(starts[p].exit);
+            g_samples[p].peakKb.push_back(starts[p].peakKb);
         }
     }
     state.counters["base_frame_ms"] = median(g_samples[0].frame) / 1e3;
@@ -172,21 +134,23 @@ int main(int argc, char **argv)
     // Once each before measuring: Wine's first start of a program loads and
     // registers what later starts find ready.
     for (const char *probe : Probes) {
-        double ignored[3];
-        runProbe(probe, ignored[0], ignored[1], ignored[2]);
+        ProbeStart ignored;
+        runProbe(probe, ignored);
     }
 
     benchmark::RegisterBenchmark("startup/wine", BM_WineStartup)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(20);
+        ->Iterations(Rounds);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     cleanUp();
-    if (g_samples[0].frame.empty() || g_samples[2].frame.empty())
+    if (g_samples[2].frame.size() < Rounds) {
+        std::printf("wine: %zu of %d rounds measured; not judged\n", g_samples[2].frame.size(), Rounds);
         return 1;
+    }
     const Samples &base = g_samples[0];
     std::printf("wine, medians of %zu rounds, and ratios to the minimal program:\n", base.frame.size());
     std::printf("%-10s %10s %10s %14s\n", "", "frame", "exit", "peak memory");

@@ -76,13 +76,16 @@ PHASES = [(name, re.compile(pattern)) for name, pattern in PHASES]
 ACTIVITIES = [(name, re.compile(pattern)) for name, pattern in ACTIVITIES]
 
 
-def start_desktop(work):
-    """Xvfb, openbox, a session bus and the accessibility bus; the
-    environment that reaches them, and the processes to stop."""
+def start_desktop(work, processes, buses):
+    """Xvfb, openbox, a session bus and the accessibility bus; gives the
+    environment that reaches them. What it starts goes into `processes`
+    (and the bus daemon's pid into `buses`) as it starts, for the caller to
+    stop, also when it fails half-way."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
                              "-screen", "0", "1280x1024x24"], pass_fds=[write_end],
                             stderr=subprocess.DEVNULL)
+    processes.append(xvfb)
     os.close(write_end)
     number = b""
     while not number.endswith(b"\n"):
@@ -99,10 +102,13 @@ def start_desktop(work):
     bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                          capture_output=True, text=True, check=True).stdout.split()
     env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
-    processes = [xvfb]
-    processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stderr=subprocess.DEVNULL))
-    launcher = next(p for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
-                    if os.path.exists(p))
+    buses.append(int(bus[1]))
+    processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL))
+    launcher = next((p for p in ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+                     if os.path.exists(p)), None)
+    if launcher is None:
+        raise SystemExit("at-spi-bus-launcher (at-spi2-core) is needed")
     processes.append(subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
@@ -112,18 +118,26 @@ def start_desktop(work):
         managed = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
                                  capture_output=True, text=True).stdout
         if "boolean true" in ready and "window id" in managed:
-            return env, processes, int(bus[1])
+            return env
         time.sleep(0.05)
     raise SystemExit("the desktop's window manager or buses did not come up")
 
 
 def samples_of(data):
-    """(pid, tid, seconds, [symbols, innermost first]) for each sample."""
-    script = subprocess.run(["perf", "script", "-i", data, "-F", "pid,tid,time,ip,sym", "--no-inline"],
-                            capture_output=True, text=True).stdout
+    """When the probe was executed (seconds), and (pid, tid, seconds,
+    [symbols, innermost first]) for each sample."""
+    script = subprocess.run(["perf", "script", "-i", data, "-F", "pid,tid,time,ip,sym", "--no-inline",
+                             "--show-task-events"], capture_output=True, text=True).stdout
+    executed = None
     samples = []
     for block in script.split("\n\n"):
-        lines = block.strip("\n").splitlines()
+        lines = []
+        for line in block.strip("\n").splitlines():
+            task = re.match(r"\s*\d+/\d+\s+([\d.]+):\s+PERF_RECORD_COMM exec:", line)
+            if task and executed is None:
+                executed = float(task.group(1))
+            if "PERF_RECORD_" not in line:
+                lines.append(line)
         if not lines:
             continue
         head = re.match(r"\s*(\d+)/(\d+)\s+([\d.]+):", lines[0])
@@ -135,7 +149,7 @@ def samples_of(data):
             symbol = re.sub(r" \([^()]*\)$", "", parts[1]) if len(parts) > 1 else "?"
             symbols.append(("[k]" if parts[0].startswith("ffffffff") else "") + symbol)
         samples.append((int(head.group(1)), int(head.group(2)), float(head.group(3)), symbols))
-    return samples
+    return executed, samples
 
 
 def first_match(patterns, symbols, default):
@@ -164,7 +178,6 @@ def activity_of(symbols):
 
 def one_run(probe, env, work):
     data = os.path.join(work, "perf.data")
-    began = time.clock_gettime_ns(time.CLOCK_MONOTONIC) / 1e9
     run = subprocess.run(["perf", "record", "-q", "-k", "CLOCK_MONOTONIC", "-e", "cpu-clock", "-F", str(FREQUENCY),
                           "--call-graph", "dwarf,32768", "-o", data, "--", probe], env=env,
                          capture_output=True, text=True)
@@ -172,12 +185,12 @@ def one_run(probe, env, work):
     if run.returncode != 0 or not shown:
         raise SystemExit(f"{probe} failed under perf: {run.stderr.strip()[-400:]}")
     frame = int(shown.group(1)) / 1e6
-    samples = samples_of(data)
-    pid = next((s[0] for s in samples if s[0] != s[1] or s[3]), None)
+    executed, samples = samples_of(data)
+    pid = samples[0][0] if samples else None
     main = [s for s in samples if s[1] == pid and s[2] <= frame]
-    if not main:
-        raise SystemExit(f"no samples of {probe}")
-    start = main[0][2] - PERIOD_MS / 1e3  # the exec, within one period
+    if not main or executed is None:
+        raise SystemExit(f"no samples or no exec event of {probe}")
+    start = executed
     phases = defaultdict(lambda: [0.0, 0.0, None, None])  # cpu, waiting, first, last (ms from exec)
     activities = defaultdict(float)
     previous = start
@@ -198,7 +211,7 @@ def one_run(probe, env, work):
     threads = defaultdict(float)
     for _, tid, seconds, symbols in samples:
         if tid != pid and start <= seconds <= frame:
-            threads[activity_of(symbols) if activity_of(symbols) != "other" else "other"] += PERIOD_MS
+            threads[activity_of(symbols)] += PERIOD_MS
     return (frame - start) * 1e3, phases, activities, threads
 
 
@@ -241,8 +254,9 @@ def main():
         if not shutil.which(tool):
             raise SystemExit(f"{tool} is needed")
     work = tempfile.mkdtemp(prefix="quillmere-timeline-")
-    env, processes, bus = start_desktop(work)
+    processes, buses = [], []
     try:
+        env = start_desktop(work, processes, buses)
         results = defaultdict(list)
         for _ in range(count):  # in turns, so that all see the same machine
             for probe in probes:
@@ -253,7 +267,8 @@ def main():
         for process in reversed(processes):
             process.terminate()
             process.wait()
-        os.kill(bus, signal.SIGTERM)
+        for bus in buses:
+            os.kill(bus, signal.SIGTERM)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -120,8 +120,10 @@ private slots:
             QCOMPARE(font.weight(), before.weight());
             QCOMPARE(font.italic(), before.italic());
         }
-        // Every form names at least one designed family, none of which the
-        // test machines have.
+        // Every form names "MS Sans Serif", which none of the test machines
+        // lists; where one has it after all, nothing stands in for it.
+        if (fonts::standIn("MS Sans Serif").isEmpty())
+            QSKIP("\"MS Sans Serif\" is installed here");
         QVERIFY(standIns > 0);
     }
 

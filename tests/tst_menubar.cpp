@@ -275,6 +275,37 @@ private slots:
         keepPicture(window.grab().toImage(), QStringLiteral("menu-bar-") + QTest::currentDataTag());
     }
 
+    // Titles changed while the window is hidden are measured when it shows
+    // again: the bar's rows, and the client area below them, follow the
+    // new captions in every language, on a window narrow enough to wrap.
+    void rowsFollowTitlesChangedWhileHidden_data() { addLanguageRows(); }
+
+    void rowsFollowTitlesChangedWhileHidden()
+    {
+        QFETCH(QString, language);
+        FakeServices s;
+        TQuillmere window(s.services);
+        TForm5 languages;
+        for (const QString other : { "SP1", "SP2", "SP3" }) {
+            if (other == language)
+                continue;
+            switchLanguage(languages, other);
+            window.resize(window.minimumWidth(), window.height());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.hide();
+            switchLanguage(languages, language);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            WrappingMenuBar *bar = barOf(window);
+            QTRY_COMPARE(bar->height(), bar->heightForWidth(window.width()));
+            QCOMPARE(window.centralWidget()->y(), bar->height());
+            for (QAction *title : bar->actions())
+                QVERIFY2(bar->rect().contains(bar->actionGeometry(title)), qPrintable(title->text()));
+            window.hide();
+        }
+    }
+
     // Right to left (Qt's -reverse), each row starts at the right edge: the
     // rows are the left-to-right ones mirrored, and the pointer finds the
     // titles there.

@@ -48,11 +48,14 @@ def window_list():
     env = dict(os.environ, DISPLAY=DISPLAY)
     # A window that goes while wmctrl reads the list (an error box just
     # dismissed) makes it fail and list nothing: it is asked again.
-    for _ in range(100):
+    end = time.monotonic() + 5
+    while True:
         listed = subprocess.run(["wmctrl", "-l"], env=env, capture_output=True, text=True)
         if listed.returncode == 0:
             return listed.stdout.splitlines()
-    raise AssertionError("wmctrl could not list the windows: " + listed.stderr.strip())
+        if time.monotonic() > end:
+            raise AssertionError("wmctrl could not list the windows: " + listed.stderr.strip())
+        time.sleep(0.02)
 
 
 def windows(title="Quillmere"):
