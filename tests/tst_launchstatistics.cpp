@@ -216,6 +216,42 @@ private slots:
             kept);
     }
 
+    // At a fractional scale Qt rounds the frame's extents and the screen's
+    // size to whole logical pixels: bounds whole on the screen in logical
+    // pixels are moved, or made smaller where they cannot move, until every
+    // device pixel they may cover is on the screen. The frame is openbox's
+    // (1, 20, 1, 5 device pixels), as Qt reports it at scale 1.5.
+    void wholeInDevicePixels_data()
+    {
+        QTest::addColumn<QRect>("outer");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QRect>("kept");
+        // 640 x 480 at scale 1.5: a screen of 427 x 320 logical pixels,
+        // 640.5 x 480 device pixels by Qt's reckoning.
+        const QRect small(0, 0, 427, 320);
+        QTest::newRow("scale 1: as it is")
+            << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480) << qreal(1) << QRect(0, 0, 640, 480);
+        QTest::newRow("main window as wide as the screen, one pixel from the top")
+            << QRect(0, 1, 427, 319) << small << qreal(1.5) << QRect(0, 0, 426, 319);
+        QTest::newRow("information window against the right edge, as high as the screen")
+            << QRect(13, 0, 414, 320) << small << qreal(1.5) << QRect(12, 0, 414, 319);
+        QTest::newRow("the same on a second screen")
+            << QRect(1293, 0, 414, 320) << QRect(1280, 0, 427, 320) << qreal(1.5) << QRect(1292, 0, 414, 319);
+        QTest::newRow("not whole on the screen: as it is")
+            << QRect(400, 100, 100, 100) << small << qreal(1.5) << QRect(400, 100, 100, 100);
+    }
+
+    void wholeInDevicePixels()
+    {
+        QFETCH(QRect, outer);
+        QFETCH(QRect, screen);
+        QFETCH(qreal, scale);
+        QFETCH(QRect, kept);
+        const QMargins frame = scale == 1 ? QMargins(1, 20, 1, 5) : QMargins(1, 13, 1, 3);
+        QCOMPARE(WindowBounds::withinDevicePixels(outer, screen, frame, scale), kept);
+    }
+
     // The window made as small as it goes (asked for 200 x 120) reopens at
     // exactly the size and place it had: the user cannot make it smaller
     // than stored bounds may be.
