@@ -144,8 +144,11 @@ bool WindowBounds::asAsked() const
     // declared, which Qt reckons with the frame's extents rounded to whole
     // logical pixels: at a fractional scale, or an odd frame at scale 2, the
     // client comes back up to a logical pixel larger or smaller, and again at
-    // each later answer. That is not the user's doing.
+    // each later answer. That is not the user's doing. At scale 1 nothing is
+    // rounded: any other size is the user's.
     const QSize off = m_window->size() - asked;
+    if (m_window->devicePixelRatio() == 1.0)
+        return off.isNull();
     return std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1;
 }
 

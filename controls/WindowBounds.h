@@ -21,10 +21,11 @@
 // Where the windowing system keeps a window's position to itself (Wayland),
 // the position reported is the one last given, so that it is never replaced
 // by a position nobody knows; the size is the one given until the user
-// resizes the window, and the window's own from then on. A size within a
-// logical pixel of the one given is the compositor's rounding, not the
-// user's: Qt reckons the size it declares with the frame's extents rounded
-// to whole logical pixels, and the compositor answers with that size.
+// resizes the window, and the window's own from then on. At a scale other
+// than 1, a size within a logical pixel of the one given is the compositor's
+// rounding, not the user's: Qt reckons the size it declares with the frame's
+// extents rounded to whole logical pixels, and the compositor answers with
+// that size. At scale 1 nothing is rounded, and any other size is the user's.
 #pragma once
 
 #include "FrameSettling.h"

@@ -148,15 +148,18 @@ class WaylandSession(unittest.TestCase):
         self.assertFalse(os.path.exists(self.ini))
 
     def test_wayland_only_keeps_the_stored_position_and_stores_a_new_size(self):
-        # Opened at the stored 640 x 420, grown by 60 x 30 while it runs:
-        # the size stored is the window's own, the position the one read.
-        with open(self.ini, "w") as f:
-            f.write(STORED.replace("Width=600\nHeight=400", "Width=640\nHeight=420"))
-        p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(2 * SETTLE * 1000)),
-                       QUILLMERE_GROW_BY="60,30")
-        self.assertEqual(p.wait(timeout=30), 0, self.stderr())
-        self.assertEqual(self.count(), 4)
-        self.assertEqual(self.bounds(), (200, 300, 700, 450))
+        # Opened at the stored 640 x 420, grown while it runs: the size
+        # stored is the window's own, the position the one read. At scale 1
+        # nothing is rounded, so a resize by a single pixel is the user's too.
+        for grow, stored in (("60,30", (200, 300, 700, 450)), ("1,1", (200, 300, 641, 421))):
+            with self.subTest(grow=grow):
+                with open(self.ini, "w") as f:
+                    f.write(STORED.replace("Width=600\nHeight=400", "Width=640\nHeight=420"))
+                p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(2 * SETTLE * 1000)),
+                               QUILLMERE_GROW_BY=grow)
+                self.assertEqual(p.wait(timeout=30), 0, self.stderr())
+                self.assertEqual(self.count(), 4)
+                self.assertEqual(self.bounds(), stored)
 
     def test_wayland_only_without_a_file_stores_the_designed_position(self):
         p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
@@ -206,6 +209,7 @@ class WaylandSession(unittest.TestCase):
                     with self.subTest(platform=platform, scale=scale, cycle=cycle):
                         self.assertEqual(statuses[platform, scale], 0)
                         self.assertEqual(stored_bounds(os.path.join(folder, "prog.ini")), CYCLE_BOUNDS)
+
 
 def start_weston():
     """Starts Weston headless with Xwayland; fills SESSION."""
