@@ -61,6 +61,7 @@ void WindowBounds::setOuter(const QRect &bounds)
 {
     m_ruled = m_whole = false;
     m_sizedByClient = false;
+    m_asked.clear();
     place(bounds);
 }
 
@@ -68,6 +69,7 @@ void WindowBounds::setOuterTopLeft(const QPoint &topLeft)
 {
     m_ruled = m_whole = false;
     m_sizedByClient = true;
+    m_asked.clear();
     m_client = m_window->size();
     place(QRect(topLeft, m_client + m_frame));
 }
@@ -76,8 +78,32 @@ void WindowBounds::place(const QRect &bounds)
 {
     m_wanted = bounds;
     m_placed = true;
+    remember(); // where the window was made, or last asked to be
     m_window->move(bounds.topLeft());
+    remember();
     fitFrame();
+}
+
+void WindowBounds::remember()
+{
+    const QRect client = m_window->geometry();
+    if (!m_asked.isEmpty() && m_asked.last() == client)
+        return;
+    if (m_asked.size() == AskedKept)
+        m_asked.removeFirst();
+    m_asked.append(client);
+}
+
+bool WindowBounds::askedBefore() const
+{
+    // The window system answers each request in turn, and the answer to a
+    // move may come with the size of the request before it: position and
+    // size are each looked for apart.
+    const QRect client = m_window->geometry();
+    const auto position = [&client](const QRect &asked) { return asked.topLeft() == client.topLeft(); };
+    const auto size = [&client](const QRect &asked) { return asked.size() == client.size(); };
+    return (!positionKnown() || std::any_of(m_asked.begin(), m_asked.end(), position))
+        && std::any_of(m_asked.begin(), m_asked.end(), size);
 }
 
 QSize WindowBounds::frame() const
@@ -126,12 +152,15 @@ void WindowBounds::fitFrame()
         const QMargins margins = handle ? handle->frameMargins() : QMargins(-1, -1, -1, -1);
         if (margins.left() >= 0 && margins.top() >= 0) {
             m_window->setGeometry(QRect(m_wanted.topLeft() + QPoint(margins.left(), margins.top()), inner));
+            remember();
             return;
         }
         m_window->move(m_wanted.topLeft());
+        remember();
     }
     if (m_window->size() != inner)
         m_window->resize(inner);
+    remember();
 }
 
 bool WindowBounds::asAsked() const
@@ -158,8 +187,15 @@ void WindowBounds::followFrame()
         m_settling.stop();
         return;
     }
-    if (frame() == m_frame)
+    if (frame() == m_frame) {
+        // Left by a late answer at bounds asked for earlier, with no answer
+        // to the last request to follow: asked again. Not while the window
+        // manager frames it again (shown once more, its frame reads as
+        // nothing until then), as the client's place follows from the frame.
+        if (measuredFrame() == m_frame && !asAsked() && askedBefore())
+            fitFrame();
         return;
+    }
     fitFrame(); // a frame of another size
 }
 
@@ -337,7 +373,14 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         // and the window's own bounds hold from now on.
         if ((m_settling.active() || !positionKnown()) && asAsked())
             break;
+        // The window system's late answer to an earlier request of our own:
+        // a window manager maps the window with the bounds it was made with,
+        // and a busy server answers a move after the resize that followed
+        // it. The answer to the last request is still to come.
+        if (m_settling.active() && askedBefore())
+            break;
         m_placed = false;
+        m_asked.clear();
         break;
     case QEvent::WindowStateChange:
         if (m_settling.started())

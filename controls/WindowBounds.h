@@ -118,6 +118,11 @@ private:
     void fitFrame();
     // Whether the window is where and as large as it was last asked to be.
     bool asAsked() const;
+    // Notes the window's client bounds as asked for.
+    void remember();
+    // Whether the window is where and as large as it was asked to be at some
+    // time since it was last given bounds (on Wayland: as large).
+    bool askedBefore() const;
     // Follows the frame while the window settles: the window manager may
     // announce it after the window's last move, and Qt then sends no event.
     void followFrame();
@@ -132,4 +137,8 @@ private:
     bool m_whole = false; // made whole by that rule
     bool m_sizedByClient = false;
     QSize m_client; // the client's size, for a window sized by it
+    // The client bounds asked for since the window was last given bounds,
+    // the latest last; a few are enough.
+    static constexpr int AskedKept = 16;
+    QList<QRect> m_asked;
 };

@@ -296,6 +296,49 @@ private slots:
         QCOMPARE(window.frameGeometry(), QRect(screen.right() + 1 - 300, 100, 300, 200));
     }
 
+    // While the window settles, the window system may answer an earlier
+    // request after a later one: a window manager maps the window with the
+    // bounds it was made with, a busy server answers a move after the
+    // resize that followed it. Such an answer is not the user's: the window
+    // keeps the bounds it was given, and is asked for them again when no
+    // later answer comes. Bounds never asked for are the user's.
+    void aLateAnswerToAnEarlierRequestIsNotTheUsers_data()
+    {
+        // The client bounds answered: those the window was made with, the
+        // place asked for with the size it was made with, or new ones.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the bounds it was made with") << 0;
+        QTest::newRow("the place asked for with the size it was made with") << 1;
+        QTest::newRow("bounds never asked for") << 2;
+    }
+
+    void aLateAnswerToAnEarlierRequestIsNotTheUsers()
+    {
+        QFETCH(int, answer);
+        const QRect made(20, 30, 200, 100);
+        const QRect given(100, 110, 300, 200);
+        QWidget window;
+        window.setGeometry(made);
+        auto *bounds = new WindowBounds(&window);
+        bounds->setOuter(given);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.frameGeometry(), given);
+        const QRect asked = window.geometry();
+        const QRect answered[] = { made, QRect(asked.topLeft(), made.size()), asked.adjusted(20, 20, 30, 30) };
+        window.setGeometry(answered[answer]); // as the window system answers
+        if (answer == 2) {
+            QTest::qWait(WindowBounds::SettleMilliseconds + 100);
+            QCOMPARE(window.geometry(), answered[answer]);
+            QVERIFY(!bounds->asGiven());
+            QCOMPARE(bounds->outer(), window.frameGeometry());
+        } else {
+            QTRY_COMPARE(window.frameGeometry(), given);
+            QVERIFY(bounds->asGiven());
+            QCOMPARE(bounds->outer(), given);
+        }
+    }
+
     // The main window itself, on the one screen there is offscreen:
     // absurd stored bounds are applied and then made sane before the window
     // first shows, and the sane bounds are what closing stores.
