@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -34,7 +35,7 @@ QRect WindowBounds::outer() const
 {
     // Until the window is framed, its frame geometry is only its client
     // geometry; the bounds it was given are the truth then.
-    if (m_placed && (!m_window->isVisible() || m_settling.active()))
+    if (m_placed && (!m_window->isVisible() || m_settling.active() || !positionKnown()))
         return m_wanted;
     if (!positionKnown())
         return QRect(m_wanted.topLeft(), frameGeometry().size());
@@ -58,10 +59,51 @@ bool WindowBounds::positionKnown()
 
 void WindowBounds::setOuter(const QRect &bounds)
 {
+    m_ruled = m_whole = false;
+    m_sizedByClient = false;
+    m_asked.clear();
+    place(bounds);
+}
+
+void WindowBounds::setOuterTopLeft(const QPoint &topLeft)
+{
+    m_ruled = m_whole = false;
+    m_sizedByClient = true;
+    m_asked.clear();
+    m_client = m_window->size();
+    place(QRect(topLeft, m_client + m_frame));
+}
+
+void WindowBounds::place(const QRect &bounds)
+{
     m_wanted = bounds;
     m_placed = true;
+    remember(); // where the window was made, or last asked to be
     m_window->move(bounds.topLeft());
+    remember();
     fitFrame();
+}
+
+void WindowBounds::remember()
+{
+    const QRect client = m_window->geometry();
+    if (!m_asked.isEmpty() && m_asked.last() == client)
+        return;
+    if (m_asked.size() == AskedKept)
+        m_asked.removeFirst();
+    m_asked.append(client);
+}
+
+bool WindowBounds::askedBefore() const
+{
+    // The window system answers each request in turn, and the answer to a
+    // move may come with the size of the request before it: position and
+    // size are each looked for apart.
+    const QRect client = m_window->geometry();
+    const auto position = [&client](const QRect &asked) { return asked.topLeft() == client.topLeft(); };
+    const auto size = [&client](const QRect &asked) { return asked.size() == client.size(); };
+    return (!positionKnown() || std::any_of(m_asked.begin(), m_asked.end(), position))
+        && std::any_of(m_asked.begin(), m_asked.end(), size);
 }
 
 QSize WindowBounds::frame() const
@@ -91,6 +133,12 @@ QSize WindowBounds::measuredFrame() const
 void WindowBounds::fitFrame()
 {
     m_frame = frame();
+    if (m_sizedByClient)
+        m_wanted.setSize(m_client + m_frame);
+    // The frame decides the outer size of a window sized by its client, and
+    // how the outer bounds fall on device pixels: the rule is applied again.
+    if (m_ruled)
+        m_wanted = usable(m_wanted, QSize());
     const QSize inner = m_wanted.size() - m_frame;
     // The outer corner is given again with the size: while the window
     // manager frames the window, Qt can hold a passing position (the
@@ -104,12 +152,33 @@ void WindowBounds::fitFrame()
         const QMargins margins = handle ? handle->frameMargins() : QMargins(-1, -1, -1, -1);
         if (margins.left() >= 0 && margins.top() >= 0) {
             m_window->setGeometry(QRect(m_wanted.topLeft() + QPoint(margins.left(), margins.top()), inner));
+            remember();
             return;
         }
         m_window->move(m_wanted.topLeft());
+        remember();
     }
     if (m_window->size() != inner)
         m_window->resize(inner);
+    remember();
+}
+
+bool WindowBounds::asAsked() const
+{
+    const QSize asked = m_wanted.size() - m_frame;
+    if (positionKnown())
+        return m_window->size() == asked && frameGeometry().topLeft() == m_wanted.topLeft();
+    // Where the windowing system keeps positions to itself (Wayland), the
+    // size alone tells. The compositor answers a resize with the size Qt
+    // declared, which Qt reckons with the frame's extents rounded to whole
+    // logical pixels: at a fractional scale, or an odd frame at scale 2, the
+    // client comes back up to a logical pixel larger or smaller, and again at
+    // each later answer. That is not the user's doing. At scale 1 nothing is
+    // rounded: any other size is the user's.
+    const QSize off = m_window->size() - asked;
+    if (m_window->devicePixelRatio() == 1.0)
+        return off.isNull();
+    return std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1;
 }
 
 void WindowBounds::followFrame()
@@ -118,8 +187,15 @@ void WindowBounds::followFrame()
         m_settling.stop();
         return;
     }
-    if (frame() == m_frame)
+    if (frame() == m_frame) {
+        // Left by a late answer at bounds asked for earlier, with no answer
+        // to the last request to follow: asked again. Not while the window
+        // manager frames it again (shown once more, its frame reads as
+        // nothing until then), as the client's place follows from the frame.
+        if (measuredFrame() == m_frame && !asAsked() && askedBefore())
+            fitFrame();
         return;
+    }
     fitFrame(); // a frame of another size
 }
 
@@ -184,14 +260,85 @@ QRect WindowBounds::reachable(const QRect &bounds, const QList<QRect> &screens, 
     return sane;
 }
 
+QRect WindowBounds::withinDevicePixels(const QRect &outer, const QRect &screen, const QMargins &frame, qreal scale)
+{
+    if (scale <= 0 || !screen.contains(outer))
+        return outer;
+    // Qt's own conversions: logical to device pixels by QPoint * qreal and
+    // QSize * qreal about the screen's top left corner, device to logical
+    // pixels likewise by the inverse.
+    const qreal inverse = qreal(1) / scale;
+    const QPoint origin = screen.topLeft();
+    // The largest device extent that Qt reports as `logical` logical pixels,
+    // and the smallest device size that it reports as `logical`.
+    const auto largestBehind = [inverse, scale](int logical) {
+        int device = std::max(0, static_cast<int>(logical * scale) - 2);
+        while (qRound((device + 1) * inverse) <= logical)
+            ++device;
+        return device;
+    };
+    const auto smallestBehind = [inverse, scale](int logical) {
+        int device = std::max(0, static_cast<int>(logical * scale) - 2);
+        while (qRound(device * inverse) < logical)
+            ++device;
+        return device;
+    };
+    const QMargins most(largestBehind(frame.left()), largestBehind(frame.top()), largestBehind(frame.right()),
+        largestBehind(frame.bottom()));
+    const QRect deviceScreen(origin, QSize(smallestBehind(screen.width()), smallestBehind(screen.height())));
+    // The device pixels covered by the outer bounds `r`: the client where
+    // Qt puts it, and around it the largest frame that Qt reports as `frame`.
+    const auto covered = [&](const QRect &r) {
+        const QRect client = r.marginsRemoved(frame);
+        return QRect((client.topLeft() - origin) * scale + origin, client.size() * scale).marginsAdded(most);
+    };
+
+    QRect out = outer;
+    // A few device pixels at most; each step is a logical pixel.
+    for (int step = 0; step < 8 && covered(out).left() < deviceScreen.left(); ++step)
+        out.translate(1, 0);
+    for (int step = 0; step < 8 && covered(out).top() < deviceScreen.top(); ++step)
+        out.translate(0, 1);
+    for (int step = 0; step < 8 && covered(out).right() > deviceScreen.right(); ++step) {
+        if (covered(out.translated(-1, 0)).left() >= deviceScreen.left())
+            out.translate(-1, 0);
+        else
+            out.setWidth(out.width() - 1);
+    }
+    for (int step = 0; step < 8 && covered(out).bottom() > deviceScreen.bottom(); ++step) {
+        if (covered(out.translated(0, -1)).top() >= deviceScreen.top())
+            out.translate(0, -1);
+        else
+            out.setHeight(out.height() - 1);
+    }
+    return out;
+}
+
+QRect WindowBounds::usable(const QRect &bounds, const QSize &minimum)
+{
+    const QList<QRect> screens = screenGeometries();
+    const QRect sane = m_origin == Origin::User ? reachable(bounds, screens, minimum) : whole(bounds, screens, minimum);
+    // Bounds kept as the user left them stay so to the pixel.
+    m_whole = m_whole || m_origin == Origin::Program || sane != bounds;
+    if (!m_whole || !positionKnown())
+        return sane;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(sane)) {
+            const QWindow *handle = m_window->windowHandle();
+            const QMargins margins = handle && known(measuredFrame()) ? handle->frameMargins() : QMargins();
+            return withinDevicePixels(sane, screen->geometry(), margins, screen->devicePixelRatio());
+        }
+    }
+    return sane;
+}
+
 void WindowBounds::keepReachable(const QSize &minimum, Origin origin)
 {
     m_origin = origin;
-    const QList<QRect> screens = screenGeometries();
-    const QRect sane
-        = origin == Origin::User ? reachable(m_wanted, screens, minimum) : whole(m_wanted, screens, minimum);
+    const QRect sane = usable(m_wanted, minimum);
+    m_ruled = true;
     if (sane != m_wanted)
-        setOuter(sane);
+        place(sane);
 }
 
 bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
@@ -224,10 +371,16 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         // Where it was asked to be, as asked: our own fit, or the manager
         // framing it. Anything else is the user's (or the manager's) choice,
         // and the window's own bounds hold from now on.
-        if (m_settling.active() && m_window->size() == m_wanted.size() - m_frame
-            && frameGeometry().topLeft() == m_wanted.topLeft())
+        if ((m_settling.active() || !positionKnown()) && asAsked())
+            break;
+        // The window system's late answer to an earlier request of our own:
+        // a window manager maps the window with the bounds it was made with,
+        // and a busy server answers a move after the resize that followed
+        // it. The answer to the last request is still to come.
+        if (m_settling.active() && askedBefore())
             break;
         m_placed = false;
+        m_asked.clear();
         break;
     case QEvent::WindowStateChange:
         if (m_settling.started())

@@ -11,9 +11,21 @@
 // without drift; a move, resize or change of state by the user, at any time,
 // is kept, and from then on the window reports its own bounds.
 //
+// At a fractional scale Qt rounds the frame's extents and each screen's size
+// to whole logical pixels, and the window's own geometry to whole device
+// pixels: bounds that are whole on a screen in logical pixels can still
+// reach a device pixel or two past its edge. Bounds that the placement rule
+// makes whole are therefore checked, and moved or made smaller as little as
+// can be, in device pixels too.
+//
 // Where the windowing system keeps a window's position to itself (Wayland),
 // the position reported is the one last given, so that it is never replaced
-// by a position nobody knows; the size is the window's own.
+// by a position nobody knows; the size is the one given until the user
+// resizes the window, and the window's own from then on. At a scale other
+// than 1, a size within a logical pixel of the one given is the compositor's
+// rounding, not the user's: Qt reckons the size it declares with the frame's
+// extents rounded to whole logical pixels, and the compositor answers with
+// that size. At scale 1 nothing is rounded, and any other size is the user's.
 #pragma once
 
 #include "FrameSettling.h"
@@ -35,6 +47,10 @@ public:
 
     QRect outer() const;
     void setOuter(const QRect &bounds);
+    // For a window that sizes itself to its contents: its outer top left
+    // corner; its outer size is its client's present size with the frame,
+    // whatever the frame turns out to be.
+    void setOuterTopLeft(const QPoint &topLeft);
 
     // Whether the window still has the bounds it was given last: neither
     // the user nor the window manager has moved, resized, maximised or
@@ -70,6 +86,15 @@ public:
     static constexpr int TitleBarGrip = 40;
     static constexpr int TitleBarHeight = 30;
 
+    // Outer bounds whole on `screen` (logical pixels, its top left corner in
+    // device pixels, as Qt gives a screen's geometry) moved, or made smaller
+    // where moving is not enough, as little as can be so that the device
+    // pixels the window covers lie on the screen too, whatever the frame's
+    // extents behind `frame` (Qt's, rounded to whole logical pixels) and the
+    // screen's size behind its logical one are at `scale` device pixels per
+    // logical pixel.
+    static QRect withinDevicePixels(const QRect &outer, const QRect &screen, const QMargins &frame, qreal scale);
+
     // Makes the bounds given last usable on the screens there are now, by
     // the rule for their origin. Also done whenever the window is shown
     // while its bounds are still those, not changed since by the user.
@@ -79,6 +104,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void place(const QRect &bounds);
+    // `bounds` by the placement rule for the window's origin, whole in
+    // device pixels where the rule makes them whole.
+    QRect usable(const QRect &bounds, const QSize &minimum);
     QRect frameGeometry() const;
     QSize frame() const;
     QSize measuredFrame() const;
@@ -87,6 +116,13 @@ private:
     // its first configure: its extents come out negative.
     static bool known(const QSize &frame) { return frame.width() >= 0 && frame.height() >= 0; }
     void fitFrame();
+    // Whether the window is where and as large as it was last asked to be.
+    bool asAsked() const;
+    // Notes the window's client bounds as asked for.
+    void remember();
+    // Whether the window is where and as large as it was asked to be at some
+    // time since it was last given bounds (on Wayland: as large).
+    bool askedBefore() const;
     // Follows the frame while the window settles: the window manager may
     // announce it after the window's last move, and Qt then sends no event.
     void followFrame();
@@ -97,4 +133,12 @@ private:
     bool m_placed = false;
     FrameSettling m_settling;
     Origin m_origin = Origin::Program;
+    bool m_ruled = false; // placed by the rule for its origin since last given bounds
+    bool m_whole = false; // made whole by that rule
+    bool m_sizedByClient = false;
+    QSize m_client; // the client's size, for a window sized by it
+    // The client bounds asked for since the window was last given bounds,
+    // the latest last; a few are enough.
+    static constexpr int AskedKept = 16;
+    QList<QRect> m_asked;
 };

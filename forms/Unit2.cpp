@@ -1,6 +1,8 @@
 #include "Unit2.h"
 #include "ui_Unit2.h"
 
+#include "controls/WindowBounds.h"
+
 #include <QDateTime>
 #include <QVBoxLayout>
 
@@ -31,7 +33,10 @@ TTime::TTime(const platform::Services &services, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ui->Calendar1);
     resize(ui->Calendar1->size());
-    move(192, 114);
+    // At its designed place, whole on the screen where it fits, by the same
+    // rule as the other secondary windows; its outer size is its control's
+    // with the frame.
+    (new WindowBounds(this))->setOuterTopLeft(QPoint(192, 114));
 
     ui->Calendar1->setDate(localDate(services.clock.now()));
 }

@@ -216,6 +216,42 @@ private slots:
             kept);
     }
 
+    // At a fractional scale Qt rounds the frame's extents and the screen's
+    // size to whole logical pixels: bounds whole on the screen in logical
+    // pixels are moved, or made smaller where they cannot move, until every
+    // device pixel they may cover is on the screen. The frame is openbox's
+    // (1, 20, 1, 5 device pixels), as Qt reports it at scale 1.5.
+    void wholeInDevicePixels_data()
+    {
+        QTest::addColumn<QRect>("outer");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QRect>("kept");
+        // 640 x 480 at scale 1.5: a screen of 427 x 320 logical pixels,
+        // 640.5 x 480 device pixels by Qt's reckoning.
+        const QRect small(0, 0, 427, 320);
+        QTest::newRow("scale 1: as it is")
+            << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480) << qreal(1) << QRect(0, 0, 640, 480);
+        QTest::newRow("main window as wide as the screen, one pixel from the top")
+            << QRect(0, 1, 427, 319) << small << qreal(1.5) << QRect(0, 0, 426, 319);
+        QTest::newRow("information window against the right edge, as high as the screen")
+            << QRect(13, 0, 414, 320) << small << qreal(1.5) << QRect(12, 0, 414, 319);
+        QTest::newRow("the same on a second screen")
+            << QRect(1293, 0, 414, 320) << QRect(1280, 0, 427, 320) << qreal(1.5) << QRect(1292, 0, 414, 319);
+        QTest::newRow("not whole on the screen: as it is")
+            << QRect(400, 100, 100, 100) << small << qreal(1.5) << QRect(400, 100, 100, 100);
+    }
+
+    void wholeInDevicePixels()
+    {
+        QFETCH(QRect, outer);
+        QFETCH(QRect, screen);
+        QFETCH(qreal, scale);
+        QFETCH(QRect, kept);
+        const QMargins frame = scale == 1 ? QMargins(1, 20, 1, 5) : QMargins(1, 13, 1, 3);
+        QCOMPARE(WindowBounds::withinDevicePixels(outer, screen, frame, scale), kept);
+    }
+
     // The window made as small as it goes (asked for 200 x 120) reopens at
     // exactly the size and place it had: the user cannot make it smaller
     // than stored bounds may be.
@@ -258,6 +294,49 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.frameGeometry(), QRect(screen.right() + 1 - 300, 100, 300, 200));
+    }
+
+    // While the window settles, the window system may answer an earlier
+    // request after a later one: a window manager maps the window with the
+    // bounds it was made with, a busy server answers a move after the
+    // resize that followed it. Such an answer is not the user's: the window
+    // keeps the bounds it was given, and is asked for them again when no
+    // later answer comes. Bounds never asked for are the user's.
+    void aLateAnswerToAnEarlierRequestIsNotTheUsers_data()
+    {
+        // The client bounds answered: those the window was made with, the
+        // place asked for with the size it was made with, or new ones.
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the bounds it was made with") << 0;
+        QTest::newRow("the place asked for with the size it was made with") << 1;
+        QTest::newRow("bounds never asked for") << 2;
+    }
+
+    void aLateAnswerToAnEarlierRequestIsNotTheUsers()
+    {
+        QFETCH(int, answer);
+        const QRect made(20, 30, 200, 100);
+        const QRect given(100, 110, 300, 200);
+        QWidget window;
+        window.setGeometry(made);
+        auto *bounds = new WindowBounds(&window);
+        bounds->setOuter(given);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.frameGeometry(), given);
+        const QRect asked = window.geometry();
+        const QRect answered[] = { made, QRect(asked.topLeft(), made.size()), asked.adjusted(20, 20, 30, 30) };
+        window.setGeometry(answered[answer]); // as the window system answers
+        if (answer == 2) {
+            QTest::qWait(WindowBounds::SettleMilliseconds + 100);
+            QCOMPARE(window.geometry(), answered[answer]);
+            QVERIFY(!bounds->asGiven());
+            QCOMPARE(bounds->outer(), window.frameGeometry());
+        } else {
+            QTRY_COMPARE(window.frameGeometry(), given);
+            QVERIFY(bounds->asGiven());
+            QCOMPARE(bounds->outer(), given);
+        }
     }
 
     // The main window itself, on the one screen there is offscreen:

@@ -68,6 +68,17 @@ def windows(title="Quillmere"):
     return ids
 
 
+def window_of(pid, title="Quillmere"):
+    """The id of the managed window with this title that process `pid` shows,
+    or None."""
+    listed = subprocess.run(["wmctrl", "-lp"], env=dict(os.environ, DISPLAY=DISPLAY), capture_output=True, text=True)
+    for line in listed.stdout.splitlines():
+        parts = line.split(None, 4)
+        if len(parts) == 5 and parts[2] == str(pid) and parts[4] == title:
+            return parts[0]
+    return None
+
+
 def client_geometry(win):
     """A window's own bounds on the screen (no frame): left, top, width, height."""
     info = x("xwininfo", "-id", win)
@@ -193,7 +204,7 @@ def read_ini(path):
 class Program:
     """One run of the executable in `folder`."""
 
-    def __init__(self, folder, home=None, extra_env=None, user=None, address_space=None):
+    def __init__(self, folder, home=None, extra_env=None, user=None, address_space=None, pid_window=False):
         env = dict(os.environ, DISPLAY=DISPLAY)
         env.pop("QT_QPA_PLATFORM", None)
         env.update(extra_env or {})
@@ -215,7 +226,11 @@ class Program:
         # through runuser, which starts it as a child.
         self.proc = subprocess.Popen(command, cwd="/", env=env, preexec_fn=limit, start_new_session=True,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
+        if pid_window:
+            # One of several programs running: the window of this process.
+            self.window = wait_for(lambda: window_of(self.proc.pid), what="the main window")
+        else:
+            self.window = wait_for(lambda: windows() and windows()[0], what="the main window")
 
     def close(self):
         x("wmctrl", "-i", "-c", self.window)
@@ -520,28 +535,31 @@ class EndToEnd(ProgramFolder):
     def test_every_window_is_usable_on_small_and_scaled_screens(self):
         # Screens from 640 x 480 to 2560 x 1440, scales 1 to 2: each window
         # at its designed place is whole on the screen where it fits (the
-        # information window at its designed size, 414 x 446 with the frame);
-        # one that cannot fit keeps its title bar on the screen, never above
-        # it. The main window's stored bounds: a user's, partly off the
-        # screen, stay as stored; larger than the screen, they are made whole.
+        # information window at its designed size, 414 x 446 with the frame),
+        # not a device pixel past any edge at fractional scales either; one
+        # that cannot fit keeps its title bar on the screen, never above it.
+        # The main window's stored bounds: a user's, partly off the screen,
+        # stay as stored; larger than the screen, they are made whole. The
+        # rows at scale 2 on the small screens look at the calendar alone,
+        # which is moved or made smaller there.
         opened_by = {"Information": ("F10", "Down", "Up", "Return"), "Time": ("F10", "Down", "Down", "Return"),
                      "About": ("F10", "Right", "Return"), "Select": ("F10", "Down", "Return")}
-        for size, scale in (("640x480", 1), ("800x600", 1.25), ("1024x768", 1.5), ("1280x1024", 2),
-                            ("2560x1440", 2)):
+        every = tuple(opened_by)
+        for size, scale, titles in (("640x480", 1, every), ("640x480", 1.5, every), ("640x480", 2, ("Time",)),
+                                    ("800x600", 1.25, every), ("800x600", 1.5, every), ("800x600", 2, ("Time",)),
+                                    ("1024x768", 1.5, every), ("1280x1024", 2, every), ("2560x1440", 2, every)):
             screen_width, screen_height = (int(v) for v in size.split("x"))
-            # At a fractional scale Qt rounds the frame's extents to whole
-            # logical pixels, which can put a window at the screen's edge up
-            # to 2 device pixels past it.
-            slack = 0 if scale == int(scale) else 2
 
             def check_usable(what, bounds):
+                # Along each axis: within the screen where the window fits
+                # that way; else from the screen's edge on, its title bar
+                # within reach.
                 left, top, width, height = bounds
-                on_screen = (left >= 0 and top >= 0 and left + width <= screen_width + slack
-                             and top + height <= screen_height + slack)
-                if width <= screen_width and height <= screen_height:
-                    self.assertTrue(on_screen, (what, bounds))
-                else:
-                    self.assertTrue(top >= 0 and 0 <= left <= screen_width - 40, (what, bounds))
+                for start, extent, screen in ((left, width, screen_width), (top, height, screen_height)):
+                    if extent <= screen:
+                        self.assertTrue(0 <= start and start + extent <= screen, (what, bounds))
+                    else:
+                        self.assertTrue(0 <= start <= screen - 40, (what, bounds))
 
             with self.subTest(size=size, scale=scale), OtherDisplay(size):
                 if os.path.exists(self.ini):
@@ -551,21 +569,23 @@ class EndToEnd(ProgramFolder):
                 self.programs.append(p)
                 main = wait_until_placed(p.window)
                 check_usable("main window", main)
-                for title, names in opened_by.items():
+                for title in titles:
                     x("xdotool", "windowactivate", "--sync", p.window)
-                    keys(*names)
+                    keys(*opened_by[title])
                     window = wait_for(lambda: windows(title), what="the window " + title)[0]
                     bounds = wait_until_placed(window)
                     x("import", "-window", window,
                       os.path.join(ARTIFACTS, "%s-window-%s-scale-%s.png" % (title.lower(), size, scale)))
                     check_usable(title, bounds)
-                    if title == "Information" and bounds[2] <= screen_width and bounds[3] <= screen_height:
+                    if title == "Information" and 414 * scale <= screen_width and 446 * scale <= screen_height:
                         self.assertLessEqual(abs(bounds[2] - 414 * scale), 2)
                         self.assertLessEqual(abs(bounds[3] - 446 * scale), 2)
                     x("wmctrl", "-i", "-c", window)
                     wait_for(lambda: not windows(title), what="the window %s to close" % title)
                 p.close()
                 self.assertEqual(p.wait_exit(), 0)
+                if titles != every:
+                    continue
 
                 # Stored bounds are in logical pixels; the frame's extents
                 # come in whole logical pixels, rounded.
@@ -589,8 +609,7 @@ class EndToEnd(ProgramFolder):
                         self.assertLessEqual(abs(placed[1] - bounds[1] * unit), 2 * scale, (what, placed))
                     else:
                         check_usable("main window " + what, placed)
-                        self.assertTrue(placed[2] <= screen_width and placed[3] <= screen_height + slack,
-                                        (what, placed))
+                        self.assertTrue(placed[2] <= screen_width and placed[3] <= screen_height, (what, placed))
                     p.close()
                     self.assertEqual(p.wait_exit(), 0)
 
@@ -802,6 +821,7 @@ class HostileSettings(ProgramFolder):
         self.assertEqual(p.wait_exit(), 0)
         self.assertEqual(read_ini(self.ini)["Quillmere"],
                          [("Top", "900"), ("Left", "1000"), ("Width", "506"), ("Height", "319")])
+
 
 class LateFrame(ProgramFolder):
     """A window manager that tells a window's frame (_NET_FRAME_EXTENTS) only

@@ -9,6 +9,9 @@ Xwayland, in a runtime folder of its own.
   client; closing (through the program's own start-up routine, since nothing
   can click in a compositor without input devices) keeps the stored position,
   which a Wayland client cannot know, and stores the size.
+* At scales 1 to 2, on X11 (Xvfb with openbox beside the compositor) and as
+  a Wayland client, five start/close cycles write the stored bounds back
+  byte for byte as they were read.
 
 Usage: quillmere_wayland.py EXECUTABLE CLOSER
 """
@@ -19,8 +22,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
+import quillmere_e2e as x11_session
 from quillmere_e2e import read_ini, wait_for, wait_until_held
 from x11_close import request_close
 
@@ -31,6 +36,13 @@ SESSION = {}  # WAYLAND_DISPLAY, DISPLAY and XDG_RUNTIME_DIR of the compositor
 WESTON_MAJOR = int(re.search(r"(\d+)\.", subprocess.run(["weston", "--version"], capture_output=True,
                                                          text=True).stdout).group(1))
 
+# Start/close cycles: on X11 (Xvfb with openbox) and as a Wayland client, at
+# each scale, from these stored bounds, odd values that fall between device
+# pixels at the fractional scales.
+CYCLE_ROWS = [(platform, scale) for platform in ("X11", "Wayland") for scale in (1, 1.25, 1.5, 1.75, 2)]
+CYCLES = 5
+CYCLE_BOUNDS = b"[Quillmere]\nTop=77\nLeft=101\nWidth=507\nHeight=333\n"
+
 STORED = "[START]\nCountStart=3\n[Quillmere]\nTop=200\nLeft=300\nWidth=600\nHeight=400\n"
 
 
@@ -40,6 +52,15 @@ def environment(x11):
     if not x11:
         env.pop("DISPLAY", None)
     return env
+
+
+def stored_bounds(ini):
+    """The [Quillmere] section of prog.ini, byte for byte."""
+    with open(ini, "rb") as f:
+        raw = f.read()
+    start = raw.index(b"[Quillmere]")
+    end = raw.find(b"\n[", start)
+    return raw[start:] if end < 0 else raw[start:end + 1]
 
 
 def x11_windows():
@@ -127,21 +148,67 @@ class WaylandSession(unittest.TestCase):
         self.assertFalse(os.path.exists(self.ini))
 
     def test_wayland_only_keeps_the_stored_position_and_stores_a_new_size(self):
-        # Opened at the stored 640 x 420, grown by 60 x 30 while it runs:
-        # the size stored is the window's own, the position the one read.
-        with open(self.ini, "w") as f:
-            f.write(STORED.replace("Width=600\nHeight=400", "Width=640\nHeight=420"))
-        p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(2 * SETTLE * 1000)),
-                       QUILLMERE_GROW_BY="60,30")
-        self.assertEqual(p.wait(timeout=30), 0, self.stderr())
-        self.assertEqual(self.count(), 4)
-        self.assertEqual(self.bounds(), (200, 300, 700, 450))
+        # Opened at the stored 640 x 420, grown while it runs: the size
+        # stored is the window's own, the position the one read. At scale 1
+        # nothing is rounded, so a resize by a single pixel is the user's too.
+        for grow, stored in (("60,30", (200, 300, 700, 450)), ("1,1", (200, 300, 641, 421))):
+            with self.subTest(grow=grow):
+                with open(self.ini, "w") as f:
+                    f.write(STORED.replace("Width=600\nHeight=400", "Width=640\nHeight=420"))
+                p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(2 * SETTLE * 1000)),
+                               QUILLMERE_GROW_BY=grow)
+                self.assertEqual(p.wait(timeout=30), 0, self.stderr())
+                self.assertEqual(self.count(), 4)
+                self.assertEqual(self.bounds(), stored)
 
     def test_wayland_only_without_a_file_stores_the_designed_position(self):
         p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
         self.assertEqual(p.wait(timeout=30), 0, self.stderr())
         self.assertEqual(self.count(), 1)
         self.assertEqual(self.bounds(), (134, 153, 506, 319))
+
+    def test_bounds_round_trip_on_x11_and_wayland_at_every_scale(self):
+        # Five start/close cycles of every row at once, each program in a
+        # folder of its own and closed after the settling time (a close
+        # before it proves nothing): on X11 the real executable, closed
+        # through the window manager; on Wayland the program's own start-up
+        # routine, closed through its closing path. Each time, the bounds
+        # are written back byte for byte as they were read.
+        folders = {}
+        for row in CYCLE_ROWS:
+            folders[row] = tempfile.mkdtemp(prefix="quillmere-cycles-")
+            self.addCleanup(shutil.rmtree, folders[row], ignore_errors=True)
+            with open(os.path.join(folders[row], "prog.ini"), "wb") as f:
+                f.write(CYCLE_BOUNDS)
+        with x11_session.OtherDisplay("1280x1024"):
+            for cycle in range(1, CYCLES + 1):
+                x11, wayland = {}, {}
+                for (platform, scale), folder in folders.items():
+                    if platform == "X11":
+                        shutil.copy2(EXE, os.path.join(folder, "Quillmere"))
+                        x11[scale] = x11_session.Program(folder, extra_env={"QT_SCALE_FACTOR": str(scale)},
+                                                         pid_window=True)
+                        self.procs.append(x11[scale].proc)
+                    else:
+                        target = os.path.join(folder, os.path.basename(CLOSER))
+                        shutil.copy2(CLOSER, target)
+                        env = dict(environment(x11=False), QT_SCALE_FACTOR=str(scale),
+                                   QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
+                        wayland[scale] = subprocess.Popen([target], cwd="/", env=env, stdout=subprocess.DEVNULL,
+                                                          stderr=subprocess.DEVNULL)
+                        self.procs.append(wayland[scale])
+                shown = time.monotonic()  # every X11 window has shown by now
+                for p in x11.values():
+                    x11_session.wait_until_placed(p.window)
+                wait_for(lambda: time.monotonic() - shown > SETTLE, what="the settling time")
+                for p in x11.values():
+                    p.close()
+                statuses = {("X11", scale): p.wait_exit() for scale, p in x11.items()}
+                statuses.update({("Wayland", scale): p.wait(timeout=30) for scale, p in wayland.items()})
+                for (platform, scale), folder in folders.items():
+                    with self.subTest(platform=platform, scale=scale, cycle=cycle):
+                        self.assertEqual(statuses[platform, scale], 0)
+                        self.assertEqual(stored_bounds(os.path.join(folder, "prog.ini")), CYCLE_BOUNDS)
 
 
 def start_weston():
