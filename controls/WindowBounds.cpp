@@ -28,6 +28,9 @@ WindowBounds::WindowBounds(QWidget *window)
     , m_window(window)
     , m_settling(this, [this] { followFrame(); })
 {
+    m_askAgain.setSingleShot(true);
+    m_askAgain.setInterval(50);
+    connect(&m_askAgain, &QTimer::timeout, this, &WindowBounds::askAgainIfLeft);
     window->installEventFilter(this);
 }
 
@@ -59,6 +62,8 @@ bool WindowBounds::positionKnown()
 
 void WindowBounds::setOuter(const QRect &bounds)
 {
+    m_lateAsks = 0;
+    m_askedAgain.invalidate();
     m_ruled = m_whole = false;
     m_sizedByClient = false;
     m_asked.clear();
@@ -67,6 +72,8 @@ void WindowBounds::setOuter(const QRect &bounds)
 
 void WindowBounds::setOuterTopLeft(const QPoint &topLeft)
 {
+    m_lateAsks = 0;
+    m_askedAgain.invalidate();
     m_ruled = m_whole = false;
     m_sizedByClient = true;
     m_asked.clear();
@@ -188,15 +195,27 @@ void WindowBounds::followFrame()
         return;
     }
     if (frame() == m_frame) {
-        // Left by a late answer at bounds asked for earlier, with no answer
-        // to the last request to follow: asked again. Not while the window
-        // manager frames it again (shown once more, its frame reads as
-        // nothing until then), as the client's place follows from the frame.
-        if (measuredFrame() == m_frame && !asAsked() && askedBefore())
-            fitFrame();
+        askAgainIfLeft();
         return;
     }
     fitFrame(); // a frame of another size
+}
+
+void WindowBounds::askAgainIfLeft()
+{
+    // Left by a late answer at bounds asked for earlier: the window is asked
+    // again (an answer still on its way brings the same bounds). Not while
+    // the window manager frames it again (shown once more, its frame reads
+    // as nothing until then), as the client's place follows from the frame.
+    if (!m_placed || measuredFrame() != m_frame || asAsked() || !askedBefore())
+        return;
+    // After settling, a few times at most: a window manager that keeps the
+    // window elsewhere has the last word.
+    if (!m_settling.active() && ++m_lateAsks > MaxLateAsks)
+        return;
+    if (!m_settling.active())
+        m_askedAgain.start();
+    fitFrame();
 }
 
 QRect WindowBounds::whole(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
@@ -371,15 +390,23 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         // Where it was asked to be, as asked: our own fit, or the manager
         // framing it. Anything else is the user's (or the manager's) choice,
         // and the window's own bounds hold from now on.
-        if ((m_settling.active() || !positionKnown()) && asAsked())
+        // Answers to a request asked again after settling are ours too, for
+        // as long as the window settles after showing.
+        if (m_askedAgain.isValid() && m_askedAgain.elapsed() >= SettleMilliseconds)
+            m_askedAgain.invalidate();
+        if ((m_settling.active() || m_askedAgain.isValid() || !positionKnown()) && asAsked())
             break;
         // The window system's late answer to an earlier request of our own:
         // a window manager maps the window with the bounds it was made with,
         // and a busy server answers a move after the resize that followed
-        // it. The answer to the last request is still to come.
-        if (m_settling.active() && askedBefore())
+        // it. The window looks again shortly, also when that answer came
+        // after its last look while settling.
+        if ((m_settling.active() || m_askedAgain.isValid()) && askedBefore()) {
+            m_askAgain.start();
             break;
+        }
         m_placed = false;
+        m_askedAgain.invalidate();
         m_asked.clear();
         break;
     case QEvent::WindowStateChange:

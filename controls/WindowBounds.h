@@ -8,8 +8,15 @@
 // and corrects the size again when the frame becomes known or changes, for a
 // few seconds after the first showing. A window that was neither moved nor
 // resized reports exactly the bounds it was given, so the bounds round-trip
-// without drift; a move, resize or change of state by the user, at any time,
-// is kept, and from then on the window reports its own bounds.
+// without drift; a move, resize or change of state by the user is kept, and
+// from then on the window reports its own bounds. The window system's late
+// answers to the window's own earlier requests (a busy X server answering a
+// move after the resize that followed it) are told apart by the bounds
+// asked for since the window was given bounds: while the window settles,
+// and for as long again after it asks anew, a move or resize to such bounds
+// is taken for that answer and the window asks again. A user's move that
+// lands exactly on such bounds in that time is undone once; the next is
+// kept.
 //
 // At a fractional scale Qt rounds the frame's extents and each screen's size
 // to whole logical pixels, and the window's own geometry to whole device
@@ -21,18 +28,24 @@
 // Where the windowing system keeps a window's position to itself (Wayland),
 // the position reported is the one last given, so that it is never replaced
 // by a position nobody knows; the size is the one given until the user
-// resizes the window, and the window's own from then on. At a scale other
-// than 1, a size within a logical pixel of the one given is the compositor's
-// rounding, not the user's: Qt reckons the size it declares with the frame's
-// extents rounded to whole logical pixels, and the compositor answers with
-// that size. At scale 1 nothing is rounded, and any other size is the user's.
+// resizes the window, and the window's own from then on. At a device pixel
+// ratio other than 1, a size within a logical pixel of the one given is
+// taken for the compositor's rounding, not the user's: Qt reckons the size
+// it declares with the frame's extents rounded to whole logical pixels, and
+// the compositor answers with that size; a user's resize by one logical
+// pixel is then not kept. (The ratio stands in for Qt's own scale factor,
+// which causes the rounding; Qt's public interface does not tell the two
+// apart.) At a ratio of 1 nothing is rounded, and any other size is the
+// user's.
 #pragma once
 
 #include "FrameSettling.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 class QWidget;
 
@@ -126,12 +139,19 @@ private:
     // Follows the frame while the window settles: the window manager may
     // announce it after the window's last move, and Qt then sends no event.
     void followFrame();
+    // Asks again for the bounds wanted where a late answer to an earlier
+    // request has left the window elsewhere.
+    void askAgainIfLeft();
 
     QWidget *m_window;
     QRect m_wanted;
     QSize m_frame { 0, 0 }; // the frame's size when the client was last fitted
     bool m_placed = false;
     FrameSettling m_settling;
+    QTimer m_askAgain; // a look after a late answer, settling or not
+    QElapsedTimer m_askedAgain; // since asked again after settling
+    int m_lateAsks = 0; // asked again after settling since given bounds
+    static constexpr int MaxLateAsks = 3;
     Origin m_origin = Origin::Program;
     bool m_ruled = false; // placed by the rule for its origin since last given bounds
     bool m_whole = false; // made whole by that rule

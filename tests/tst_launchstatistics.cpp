@@ -8,6 +8,7 @@
 #include "support/RecordedUmask.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -306,26 +307,36 @@ private slots:
     {
         // The client bounds answered: those the window was made with, the
         // place asked for with the size it was made with, or new ones.
+        // It comes at once, or in the settling time's last look's shadow:
+        // after the window last looked at its frame, before it settles.
         QTest::addColumn<int>("answer");
-        QTest::newRow("the bounds it was made with") << 0;
-        QTest::newRow("the place asked for with the size it was made with") << 1;
-        QTest::newRow("bounds never asked for") << 2;
+        QTest::addColumn<bool>("atTheEnd");
+        QTest::newRow("the bounds it was made with") << 0 << false;
+        QTest::newRow("the place asked for with the size it was made with") << 1 << false;
+        QTest::newRow("bounds never asked for") << 2 << false;
+        QTest::newRow("the bounds it was made with, as it settles") << 0 << true;
+        QTest::newRow("bounds never asked for, as it settles") << 2 << true;
     }
 
     void aLateAnswerToAnEarlierRequestIsNotTheUsers()
     {
         QFETCH(int, answer);
+        QFETCH(bool, atTheEnd);
         const QRect made(20, 30, 200, 100);
         const QRect given(100, 110, 300, 200);
         QWidget window;
         window.setGeometry(made);
         auto *bounds = new WindowBounds(&window);
         bounds->setOuter(given);
+        QElapsedTimer shown;
+        shown.start();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.frameGeometry(), given);
         const QRect asked = window.geometry();
         const QRect answered[] = { made, QRect(asked.topLeft(), made.size()), asked.adjusted(20, 20, 30, 30) };
+        if (atTheEnd)
+            QTest::qWait(int(WindowBounds::SettleMilliseconds - 30 - shown.elapsed()));
         window.setGeometry(answered[answer]); // as the window system answers
         if (answer == 2) {
             QTest::qWait(WindowBounds::SettleMilliseconds + 100);
@@ -334,6 +345,9 @@ private slots:
             QCOMPARE(bounds->outer(), window.frameGeometry());
         } else {
             QTRY_COMPARE(window.frameGeometry(), given);
+            // Still so once settled: what closing would store.
+            QTest::qWait(int(WindowBounds::SettleMilliseconds + 100 - shown.elapsed()));
+            QCOMPARE(window.frameGeometry(), given);
             QVERIFY(bounds->asGiven());
             QCOMPARE(bounds->outer(), given);
         }
