@@ -2,8 +2,11 @@
 // benchmarks make it: the command is executed in a child with its standard
 // output on a pipe, and timed from just before the fork to the first frame
 // the probe reports and to its exit. A probe that has not exited after a
-// deadline is killed and counts as failed.
+// deadline is killed and counts as failed. runRounds() starts the
+// benchmarks' three programs in turns.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -96,4 +99,43 @@ inline bool startProbe(const std::vector<std::string> &command, clockid_t clock,
         return false;
     start.frame = double(frame - began);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What the starts of one program gave.
+struct ProbeSamples {
+    std::vector<double> frame, exit, peakKb;
+
+    void add(const ProbeStart &start)
+    {
+        frame.push_back(start.frame);
+        exit.push_back(start.exit);
+        peakKb.push_back(start.peakKb);
+    }
+};
+
+// One benchmark run: a round per iteration of the three programs started in
+// turns by `start` (the first of a round turns), so that all see the same
+// state of the machine and a drift in its speed does not bias the ratios.
+// The iteration's time is the third program's exec to first frame. Stops at
+// the first start that fails, with the state's error set.
+inline void runRounds(
+    benchmark::State &state, const std::function<bool(int, ProbeStart &)> &start, ProbeSamples (&samples)[3])
+{
+    int first = 0;
+    for (auto _ : state) {
+        ProbeStart starts[3];
+        for (int k = 0; k < 3; ++k) {
+            const int p = (first + k) % 3;
+            if (!start(p, starts[p])) {
+                state.SkipWithError("a probe failed or showed no frame");
+                break;
+            }
+        }
+        if (state.error_occurred())
+            break;
+        first = (first + 1) % 3;
+        state.SetIterationTime(starts[2].frame / 1e6);
+        for (const int p : { 0, 1, 2 })
+            samples[p].add(starts[p]);
+    }
 }

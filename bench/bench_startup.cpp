@@ -62,10 +62,6 @@ bool runProbe(const std::string &probe, const Case &run, bool memory, ProbeStart
         start);
 }
 
-struct Samples {
-    std::vector<double> frame, exit, peakKb;
-};
-
 struct RunRatios {
     double frame, exit, memory;
 };
@@ -75,43 +71,22 @@ std::map<std::string, std::vector<RunRatios>> g_ratios[2];
 // The baseline, the design's floor, Quillmere.
 constexpr const char *Probes[3] = { "minimal_probe", "design_probe", "quillmere_probe" };
 
-RunRatios ratiosOf(const Samples &ours, const Samples &base)
+RunRatios ratiosOf(const ProbeSamples &ours, const ProbeSamples &base)
 {
     return { median(ours.frame) / median(base.frame), median(ours.exit) / median(base.exit),
         median(ours.peakKb) / median(base.peakKb) };
 }
 
-// One call is one run of the case: 30 rounds of the three programs in
-// turns (the first of a round turns), so that all see the same state of the
-// machine and a drift in its speed does not bias the ratios. The
-// iteration's time is Quillmere's exec to first frame.
+// One call is one run of the case: its 30 rounds, and the run's ratios.
 void BM_Startup(benchmark::State &state, const Case &run)
 {
-    Samples samples[3];
-    int first = 0;
-    for (auto _ : state) {
-        ProbeStart starts[3];
-        for (int k = 0; k < 3; ++k) {
-            const int p = (first + k) % 3;
-            if (!runProbe(Probes[p], run, false, starts[p])) {
-                state.SkipWithError("a probe failed or showed no frame");
-                break;
-            }
-        }
-        if (state.error_occurred())
-            break;
-        first = (first + 1) % 3;
-        state.SetIterationTime(starts[2].frame / 1e6);
-        for (const int p : { 0, 1, 2 }) {
-            samples[p].frame.push_back(starts[p].frame);
-            samples[p].exit.push_back(starts[p].exit);
-            samples[p].peakKb.push_back(starts[p].peakKb);
-        }
-    }
+    ProbeSamples samples[3];
+    runRounds(
+        state, [&run](int p, ProbeStart &start) { return runProbe(Probes[p], run, false, start); }, samples);
     if (state.error_occurred())
         return;
-    const Samples &base = samples[0];
-    const Samples &ours = samples[2];
+    const ProbeSamples &base = samples[0];
+    const ProbeSamples &ours = samples[2];
     const RunRatios ratios = ratiosOf(ours, base);
     g_ratios[0][run.name].push_back(ratios);
     g_ratios[1][run.name].push_back(ratiosOf(samples[1], base));

@@ -36,10 +36,7 @@ constexpr double Limit = 1.10;
 constexpr int Rounds = 20;
 // The baseline, the design's floor, Quillmere.
 constexpr const char *Probes[3] = { "minimal_probe.exe", "design_probe.exe", "quillmere_probe.exe" };
-struct Samples {
-    std::vector<double> frame, exit, peakKb;
-};
-Samples g_samples[3];
+ProbeSamples g_samples[3];
 
 bool run(const std::string &command)
 {
@@ -61,26 +58,8 @@ bool runProbe(const char *probe, ProbeStart &start)
 
 void BM_WineStartup(benchmark::State &state)
 {
-    int first = 0;
-    for (auto _ : state) {
-        ProbeStart starts[3];
-        for (int k = 0; k < 3; ++k) {
-            const int p = (first + k) % 3;
-            if (!runProbe(Probes[p], starts[p])) {
-                state.SkipWithError("a probe failed or showed no frame");
-                break;
-            }
-        }
-        if (state.error_occurred())
-            break;
-        first = (first + 1) % 3;
-        state.SetIterationTime(starts[2].frame / 1e6);
-        for (const int p : { 0, 1, 2 }) {
-            g_samples[p].frame.push_back(starts[p].frame);
-            g_samples[p].exit.push_back(starts[p].exit);
-            g_samples[p].peakKb.push_back(starts[p].peakKb);
-        }
-    }
+    runRounds(
+        state, [](int p, ProbeStart &start) { return runProbe(Probes[p], start); }, g_samples);
     state.counters["base_frame_ms"] = median(g_samples[0].frame) / 1e3;
 }
 
@@ -151,11 +130,11 @@ int main(int argc, char **argv)
         std::printf("wine: %zu of %d rounds measured; not judged\n", g_samples[2].frame.size(), Rounds);
         return 1;
     }
-    const Samples &base = g_samples[0];
+    const ProbeSamples &base = g_samples[0];
     std::printf("wine, medians of %zu rounds, and ratios to the minimal program:\n", base.frame.size());
     std::printf("%-10s %10s %10s %14s\n", "", "frame", "exit", "peak memory");
     for (const int p : { 2, 1, 0 }) {
-        const Samples &s = g_samples[p];
+        const ProbeSamples &s = g_samples[p];
         std::printf("%-10s %7.1f ms %7.1f ms %11.0f kB   ratios %.3f %.3f %.3f\n",
             p == 2       ? "Quillmere"
                 : p == 1 ? "floor"
