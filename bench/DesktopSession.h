@@ -6,7 +6,8 @@
 // none runs. Everything is stopped when this object goes.
 #pragma once
 
-#include <chrono>
+#include "WaitForAnswer.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 class DesktopSession {
@@ -58,21 +58,7 @@ public:
         const std::string ask = "DBUS_SESSION_BUS_ADDRESS='" + m_busAddress
             + "' dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
               "org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline && waitpid(m_launcherPid, nullptr, WNOHANG) == 0) {
-            if (FILE *answer = popen(ask.c_str(), "r")) {
-                std::string reply;
-                char line[256];
-                while (fgets(line, sizeof line, answer))
-                    reply += line;
-                pclose(answer);
-                if (reply.find("boolean true") != std::string::npos) {
-                    m_running = true;
-                    return;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        m_running = waitForAnswer(m_launcherPid, ask, "boolean true");
     }
 
     ~DesktopSession()

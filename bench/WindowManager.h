@@ -5,13 +5,12 @@
 // object goes.
 #pragma once
 
-#include <chrono>
+#include "WaitForAnswer.h"
+
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 class WindowManager {
@@ -27,20 +26,7 @@ public:
             _exit(127);
         }
         const std::string ask = "xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline && waitpid(m_pid, nullptr, WNOHANG) == 0) {
-            if (FILE *answer = popen(ask.c_str(), "r")) {
-                char line[256] = {};
-                const bool named
-                    = fgets(line, sizeof line, answer) && std::string(line).find("window id") != std::string::npos;
-                pclose(answer);
-                if (named) {
-                    m_running = true;
-                    return;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        m_running = waitForAnswer(m_pid, ask, "window id");
     }
 
     ~WindowManager()
