@@ -81,8 +81,8 @@ RunRatios ratiosOf(const ProbeSamples &ours, const ProbeSamples &base)
 void BM_Startup(benchmark::State &state, const Case &run)
 {
     ProbeSamples samples[3];
-    runRounds(
-        state, [&run](int p, ProbeStart &start) { return runProbe(Probes[p], run, false, start); }, samples);
+    const auto oneStart = [&run](int p, ProbeStart &start) { return runProbe(Probes[p], run, false, start); };
+    runRounds(state, oneStart, samples);
     if (state.error_occurred())
         return;
     const ProbeSamples &base = samples[0];

@@ -58,8 +58,8 @@ bool runProbe(const char *probe, ProbeStart &start)
 
 void BM_WineStartup(benchmark::State &state)
 {
-    runRounds(
-        state, [](int p, ProbeStart &start) { return runProbe(Probes[p], start); }, g_samples);
+    const auto oneStart = [](int p, ProbeStart &start) { return runProbe(Probes[p], start); };
+    runRounds(state, oneStart, g_samples);
     state.counters["base_frame_ms"] = median(g_samples[0].frame) / 1e3;
 }
 
