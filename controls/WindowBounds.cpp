@@ -37,8 +37,10 @@ WindowBounds::WindowBounds(QWidget *window)
 QRect WindowBounds::outer() const
 {
     // Until the window is framed, its frame geometry is only its client
-    // geometry; the bounds it was given are the truth then.
-    if (m_placed && (!m_window->isVisible() || m_settling.active() || !positionKnown()))
+    // geometry; the bounds it was given are the truth then, and for as long
+    // as it stands where it was asked to (its size as the window system
+    // rounded it).
+    if (m_placed && (!m_window->isVisible() || m_settling.active() || !positionKnown() || asAsked()))
         return m_wanted;
     if (!positionKnown())
         return QRect(m_wanted.topLeft(), frameGeometry().size());
@@ -108,7 +110,7 @@ bool WindowBounds::askedBefore() const
     // size are each looked for apart.
     const QRect client = m_window->geometry();
     const auto position = [&client](const QRect &asked) { return asked.topLeft() == client.topLeft(); };
-    const auto size = [&client](const QRect &asked) { return asked.size() == client.size(); };
+    const auto size = [this](const QRect &asked) { return sizeAnswers(asked.size()); };
     return (!positionKnown() || std::any_of(m_asked.begin(), m_asked.end(), position))
         && std::any_of(m_asked.begin(), m_asked.end(), size);
 }
@@ -170,22 +172,29 @@ void WindowBounds::fitFrame()
     remember();
 }
 
-bool WindowBounds::asAsked() const
+bool WindowBounds::sizeAnswers(const QSize &asked) const
 {
-    const QSize asked = m_wanted.size() - m_frame;
-    if (positionKnown())
-        return m_window->size() == asked && frameGeometry().topLeft() == m_wanted.topLeft();
-    // Where the windowing system keeps positions to itself (Wayland), the
-    // size alone tells. The compositor answers a resize with the size Qt
-    // declared, which Qt reckons with the frame's extents rounded to whole
-    // logical pixels: at a fractional scale, or an odd frame at scale 2, the
-    // client comes back up to a logical pixel larger or smaller, and again at
-    // each later answer. That is not the user's doing. At scale 1 nothing is
-    // rounded: any other size is the user's.
+    // At a device pixel ratio other than 1 the size comes back up to a
+    // logical pixel larger or smaller than asked, and again at each later
+    // answer. On Wayland the compositor answers with the size Qt declared,
+    // which Qt reckons with the frame's extents rounded to whole logical
+    // pixels. On X11 Qt converts the client's bounds to device pixels and
+    // back, rounding each time: a client placed in a frame whose extents are
+    // not whole logical pixels comes back a logical pixel off. That is not
+    // the user's doing. At a ratio of 1 nothing is rounded: any other size
+    // is the user's.
     const QSize off = m_window->size() - asked;
     if (m_window->devicePixelRatio() == 1.0)
         return off.isNull();
     return std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1;
+}
+
+bool WindowBounds::asAsked() const
+{
+    // Where the windowing system keeps positions to itself (Wayland), the
+    // size alone tells.
+    const bool size = sizeAnswers(m_wanted.size() - m_frame);
+    return positionKnown() ? size && frameGeometry().topLeft() == m_wanted.topLeft() : size;
 }
 
 void WindowBounds::followFrame()

@@ -25,18 +25,25 @@
 // makes whole are therefore checked, and moved or made smaller as little as
 // can be, in device pixels too.
 //
+// At a device pixel ratio other than 1, a client size within a logical
+// pixel of one asked for is taken for the window system's rounding, not the
+// user's: on Wayland Qt reckons the size it declares with the frame's
+// extents rounded to whole logical pixels, and the compositor answers with
+// that size; on X11 Qt converts the client's bounds to device pixels and
+// back, rounding each time, and a client placed in a frame whose extents
+// are not whole logical pixels comes back a logical pixel narrower or
+// shorter than asked (at 1.5 and 1.75 with openbox). While the window
+// stands where it was asked to, it reports the bounds it was given. A
+// user's resize by one logical pixel while the window settles (on Wayland,
+// at any time) is then not kept. (The ratio stands in for Qt's own scale
+// factor, which causes the rounding; Qt's public interface does not tell
+// the two apart.) At a ratio of 1 nothing is rounded, and any other size
+// is the user's.
+//
 // Where the windowing system keeps a window's position to itself (Wayland),
 // the position reported is the one last given, so that it is never replaced
 // by a position nobody knows; the size is the one given until the user
-// resizes the window, and the window's own from then on. At a device pixel
-// ratio other than 1, a size within a logical pixel of the one given is
-// taken for the compositor's rounding, not the user's: Qt reckons the size
-// it declares with the frame's extents rounded to whole logical pixels, and
-// the compositor answers with that size; a user's resize by one logical
-// pixel is then not kept. (The ratio stands in for Qt's own scale factor,
-// which causes the rounding; Qt's public interface does not tell the two
-// apart.) At a ratio of 1 nothing is rounded, and any other size is the
-// user's.
+// resizes the window, and the window's own from then on.
 #pragma once
 
 #include "FrameSettling.h"
@@ -131,6 +138,8 @@ private:
     void fitFrame();
     // Whether the window is where and as large as it was last asked to be.
     bool asAsked() const;
+    // Whether the client's size is the answer to a request for `asked`.
+    bool sizeAnswers(const QSize &asked) const;
     // Notes the window's client bounds as asked for.
     void remember();
     // Whether the window is where and as large as it was asked to be at some

@@ -39,9 +39,17 @@ WESTON_MAJOR = int(re.search(r"(\d+)\.", subprocess.run(["weston", "--version"],
 # Start/close cycles: on X11 (Xvfb with openbox) and as a Wayland client, at
 # each scale, from these stored bounds, odd values that fall between device
 # pixels at the fractional scales.
-CYCLE_ROWS = [(platform, scale) for platform in ("X11", "Wayland") for scale in (1, 1.25, 1.5, 1.75, 2)]
+# Bounds of a user's, the designed bounds (as a first run stores them), and
+# a size whose client falls between device pixels at 1.5 and 1.75.
+CYCLE_BOUNDS = {
+    "user's": b"[Quillmere]\nTop=77\nLeft=101\nWidth=507\nHeight=333\n",
+    "designed": b"[Quillmere]\nTop=153\nLeft=134\nWidth=506\nHeight=319\n",
+    "odd": b"[Quillmere]\nTop=100\nLeft=100\nWidth=401\nHeight=302\n",
+}
+CYCLE_ROWS = [(platform, scale, "user's") for platform in ("X11", "Wayland") for scale in (1, 1.25, 1.5, 1.75, 2)]
+CYCLE_ROWS += [(platform, scale, bounds) for platform in ("X11", "Wayland") for scale in (1.5, 1.75)
+               for bounds in ("designed", "odd")]
 CYCLES = 5
-CYCLE_BOUNDS = b"[Quillmere]\nTop=77\nLeft=101\nWidth=507\nHeight=333\n"
 
 STORED = "[START]\nCountStart=3\n[Quillmere]\nTop=200\nLeft=300\nWidth=600\nHeight=400\n"
 
@@ -179,36 +187,37 @@ class WaylandSession(unittest.TestCase):
             folders[row] = tempfile.mkdtemp(prefix="quillmere-cycles-")
             self.addCleanup(shutil.rmtree, folders[row], ignore_errors=True)
             with open(os.path.join(folders[row], "prog.ini"), "wb") as f:
-                f.write(CYCLE_BOUNDS)
+                f.write(CYCLE_BOUNDS[row[2]])
         with x11_session.OtherDisplay("1280x1024"):
             for cycle in range(1, CYCLES + 1):
-                x11, wayland = {}, {}
-                for (platform, scale), folder in folders.items():
+                programs = {}
+                for row, folder in folders.items():
+                    platform, scale, _ = row
                     if platform == "X11":
                         shutil.copy2(EXE, os.path.join(folder, "Quillmere"))
-                        x11[scale] = x11_session.Program(folder, extra_env={"QT_SCALE_FACTOR": str(scale)},
-                                                         pid_window=True)
-                        self.procs.append(x11[scale].proc)
+                        programs[row] = x11_session.Program(folder, extra_env={"QT_SCALE_FACTOR": str(scale)},
+                                                            pid_window=True)
+                        self.procs.append(programs[row].proc)
                     else:
                         target = os.path.join(folder, os.path.basename(CLOSER))
                         shutil.copy2(CLOSER, target)
                         env = dict(environment(x11=False), QT_SCALE_FACTOR=str(scale),
                                    QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
-                        wayland[scale] = subprocess.Popen([target], cwd="/", env=env, stdout=subprocess.DEVNULL,
-                                                          stderr=subprocess.DEVNULL)
-                        self.procs.append(wayland[scale])
+                        programs[row] = subprocess.Popen([target], cwd="/", env=env, stdout=subprocess.DEVNULL,
+                                                         stderr=subprocess.DEVNULL)
+                        self.procs.append(programs[row])
+                x11 = {row: p for row, p in programs.items() if row[0] == "X11"}
                 shown = time.monotonic()  # every X11 window has shown by now
                 for p in x11.values():
                     x11_session.wait_until_placed(p.window)
                 wait_for(lambda: time.monotonic() - shown > SETTLE, what="the settling time")
                 for p in x11.values():
                     p.close()
-                statuses = {("X11", scale): p.wait_exit() for scale, p in x11.items()}
-                statuses.update({("Wayland", scale): p.wait(timeout=30) for scale, p in wayland.items()})
-                for (platform, scale), folder in folders.items():
-                    with self.subTest(platform=platform, scale=scale, cycle=cycle):
-                        self.assertEqual(statuses[platform, scale], 0)
-                        self.assertEqual(stored_bounds(os.path.join(folder, "prog.ini")), CYCLE_BOUNDS)
+                statuses = {row: p.wait_exit() if row in x11 else p.wait(timeout=30) for row, p in programs.items()}
+                for (platform, scale, bounds), folder in folders.items():
+                    with self.subTest(platform=platform, scale=scale, bounds=bounds, cycle=cycle):
+                        self.assertEqual(statuses[platform, scale, bounds], 0)
+                        self.assertEqual(stored_bounds(os.path.join(folder, "prog.ini")), CYCLE_BOUNDS[bounds])
 
 
 def start_weston():
