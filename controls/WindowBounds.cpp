@@ -42,9 +42,20 @@ QRect WindowBounds::outer() const
     // rounded it).
     if (m_placed && (!m_window->isVisible() || m_settling.active() || !positionKnown() || asAsked()))
         return m_wanted;
+    // Moved, or maximised or minimised and restored, but not resized (or
+    // resized in the other direction only): the client has the width or
+    // height the window system gave it for the one asked for, which at a
+    // scale other than 1 can be a logical pixel off; the one given holds.
+    QRect bounds = frameGeometry();
+    const QSize client = m_window->size();
+    const QSize frame = measuredFrame();
+    if (m_answered.isValid() && client.width() == m_answered.width() && frame.width() == m_frame.width())
+        bounds.setWidth(m_wanted.width());
+    if (m_answered.isValid() && client.height() == m_answered.height() && frame.height() == m_frame.height())
+        bounds.setHeight(m_wanted.height());
     if (!positionKnown())
-        return QRect(m_wanted.topLeft(), frameGeometry().size());
-    return frameGeometry();
+        bounds.moveTopLeft(m_wanted.topLeft());
+    return bounds;
 }
 
 QRect WindowBounds::frameGeometry() const
@@ -87,6 +98,7 @@ void WindowBounds::place(const QRect &bounds)
 {
     m_wanted = bounds;
     m_placed = true;
+    m_answered = QSize();
     remember(); // where the window was made, or last asked to be
     m_window->move(bounds.topLeft());
     remember();
@@ -403,8 +415,10 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
         // as long as the window settles after showing.
         if (m_askedAgain.isValid() && m_askedAgain.elapsed() >= SettleMilliseconds)
             m_askedAgain.invalidate();
-        if ((m_settling.active() || m_askedAgain.isValid() || !positionKnown()) && asAsked())
+        if ((m_settling.active() || m_askedAgain.isValid() || !positionKnown()) && asAsked()) {
+            m_answered = m_window->size();
             break;
+        }
         // The window system's late answer to an earlier request of our own:
         // a window manager maps the window with the bounds it was made with,
         // and a busy server answers a move after the resize that followed

@@ -15,7 +15,8 @@
 // asked for since the window was given bounds: while the window settles,
 // and for as long again after it asks anew, a move or resize to such bounds
 // is taken for that answer and the window asks again. A user's move that
-// lands exactly on such bounds in that time is undone once; the next is
+// lands on such bounds in that time (at a ratio other than 1, on a size
+// within a logical pixel of one asked for) is undone once; the next is
 // kept.
 //
 // At a fractional scale Qt rounds the frame's extents and each screen's size
@@ -35,7 +36,9 @@
 // shorter than asked (at 1.5 and 1.75 with openbox). While the window
 // stands where it was asked to, it reports the bounds it was given. A
 // user's resize by one logical pixel while the window settles (on Wayland,
-// at any time) is then not kept. (The ratio stands in for Qt's own scale
+// at any time) is then not kept. A window that the user moves, or maximises
+// or minimises and restores, without resizing it keeps the size it was
+// given, as its client keeps the size the window system rounded it to. (The ratio stands in for Qt's own scale
 // factor, which causes the rounding; Qt's public interface does not tell
 // the two apart.) At a ratio of 1 nothing is rounded, and any other size
 // is the user's.
@@ -155,6 +158,9 @@ private:
     QWidget *m_window;
     QRect m_wanted;
     QSize m_frame { 0, 0 }; // the frame's size when the client was last fitted
+    // The client's size the last time the window stood as asked, as the
+    // window system rounded it; invalid until then.
+    QSize m_answered;
     bool m_placed = false;
     FrameSettling m_settling;
     QTimer m_askAgain; // a look after a late answer, settling or not

@@ -159,15 +159,21 @@ class WaylandSession(unittest.TestCase):
         # Opened at the stored 640 x 420, grown while it runs: the size
         # stored is the window's own, the position the one read. At scale 1
         # nothing is rounded, so a resize by a single pixel is the user's too.
-        for grow, stored in (("60,30", (200, 300, 700, 450)), ("1,1", (200, 300, 641, 421))):
-            with self.subTest(grow=grow):
+        # At 1.5 the width made wider comes back give or take a logical
+        # pixel; the height left alone stays as read.
+        rows = ((1, "60,30", (200, 300, 700, 450)), (1, "1,1", (200, 300, 641, 421)),
+                (1.5, "30,0", (200, 300, range(669, 672), 420)))
+        for scale, grow, stored in rows:
+            with self.subTest(scale=scale, grow=grow):
                 with open(self.ini, "w") as f:
                     f.write(STORED.replace("Width=600\nHeight=400", "Width=640\nHeight=420"))
                 p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(2 * SETTLE * 1000)),
-                               QUILLMERE_GROW_BY=grow)
+                               QUILLMERE_GROW_BY=grow, QT_SCALE_FACTOR=str(scale))
                 self.assertEqual(p.wait(timeout=30), 0, self.stderr())
                 self.assertEqual(self.count(), 4)
-                self.assertEqual(self.bounds(), stored)
+                top, left, width, height = self.bounds()
+                self.assertEqual((top, left, height), stored[:2] + stored[3:])
+                self.assertIn(width, stored[2] if isinstance(stored[2], range) else (stored[2],))
 
     def test_wayland_only_without_a_file_stores_the_designed_position(self):
         p = self.start(CLOSER, x11=False, QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
@@ -220,6 +226,90 @@ class WaylandSession(unittest.TestCase):
                         self.assertEqual(stored_bounds(os.path.join(folder, "prog.ini")), CYCLE_BOUNDS[bounds])
 
 
+    def test_a_users_change_at_a_fractional_scale_is_kept_and_nothing_more(self):
+        # At 1.5 and 1.75 the client of a 401 x 302 window comes back a
+        # logical pixel off the size asked for. What the user changed is
+        # stored; what the user left alone stays as it was read. All rows
+        # at once, each program in a folder of its own, on X11.
+        x = x11_session.x
+        odd = CYCLE_BOUNDS["odd"]
+
+        def widen(by):
+            def change(p):
+                width = x11_session.client_geometry(p.window)[2]
+                x("wmctrl", "-i", "-r", p.window, "-e", "0,-1,-1,%d,-1" % (width + by))
+                wait_for(lambda: x11_session.client_geometry(p.window)[2] == width + by, what="the resize")
+            return change
+
+        def move(p):
+            left = x11_session.frame_geometry(p.window)[0]
+            x("wmctrl", "-i", "-r", p.window, "-e", "0,300,250,-1,-1")
+            wait_for(lambda: x11_session.frame_geometry(p.window)[0] != left, what="the move")
+
+        def maximise_and_restore(p):
+            before = x11_session.frame_geometry(p.window)
+            x("wmctrl", "-i", "-r", p.window, "-b", "add,maximized_vert,maximized_horz")
+            wait_for(lambda: x11_session.frame_geometry(p.window)[2] > before[2], what="the maximised window")
+            x("wmctrl", "-i", "-r", p.window, "-b", "remove,maximized_vert,maximized_horz")
+            wait_for(lambda: x11_session.frame_geometry(p.window) == before, what="the restored window")
+
+        # What is done, whether while the window settles (once it is
+        # framed, well before the settling time ends), and what is stored:
+        # the bounds read; the size read at a new place; or the width the
+        # user made (device pixels divided by the scale, give or take the
+        # logical pixel of rounding) with the rest as read.
+        actions = {
+            "moved": (move, False, "moved"),
+            "maximised and restored": (maximise_and_restore, False, "same"),
+            "widened by 6 device px": (widen(6), False, "wider"),
+            "widened by 20 device px while settling": (widen(20), True, "wider"),
+        }
+        rows = [(scale, action) for scale in (1.5, 1.75) for action in actions]
+        folders, programs = {}, {}
+        for row in rows:
+            folders[row] = tempfile.mkdtemp(prefix="quillmere-user-change-")
+            self.addCleanup(shutil.rmtree, folders[row], ignore_errors=True)
+            with open(os.path.join(folders[row], "prog.ini"), "wb") as f:
+                f.write(odd)
+            shutil.copy2(EXE, os.path.join(folders[row], "Quillmere"))
+        with x11_session.OtherDisplay("1280x1024"):
+            for scale, action in rows:
+                p = x11_session.Program(folders[scale, action], extra_env={"QT_SCALE_FACTOR": str(scale)},
+                                        pid_window=True)
+                self.procs.append(p.proc)
+                programs[scale, action] = p
+                do, settling, _ = actions[action]
+                if settling:
+                    x11_session.wait_until_placed(p.window)
+                    do(p)
+            shown = time.monotonic()  # every window has shown by now
+            for p in programs.values():
+                x11_session.wait_until_placed(p.window)
+            wait_for(lambda: time.monotonic() - shown > SETTLE, what="the settling time")
+            for (scale, action), p in programs.items():
+                do, settling, _ = actions[action]
+                if not settling:
+                    do(p)
+                x11_session.wait_until_placed(p.window)
+                p.close()
+            statuses = {row: p.wait_exit() for row, p in programs.items()}
+        for (scale, action), folder in folders.items():
+            with self.subTest(scale=scale, action=action):
+                self.assertEqual(statuses[scale, action], 0)
+                stored = dict(read_ini(os.path.join(folder, "prog.ini"))["Quillmere"])
+                bounds = {k: int(v) for k, v in stored.items()}
+                expected = actions[action][2]
+                if expected == "same":
+                    self.assertEqual(stored_bounds(os.path.join(folder, "prog.ini")), odd)
+                elif expected == "moved":
+                    self.assertNotEqual((bounds["Left"], bounds["Top"]), (100, 100))
+                    self.assertEqual((bounds["Width"], bounds["Height"]), (401, 302))
+                else:
+                    self.assertEqual((bounds["Left"], bounds["Top"], bounds["Height"]), (100, 100, 302))
+                    wider = round(401 + (6 if "6 device" in action else 20) / scale)
+                    self.assertIn(bounds["Width"], range(wider - 1, wider + 2))
+
+
 def start_weston():
     """Starts Weston headless with Xwayland; fills SESSION."""
     runtime = tempfile.mkdtemp(prefix="quillmere-weston-")
@@ -248,7 +338,7 @@ def main():
     EXE, CLOSER = (os.path.abspath(a) for a in sys.argv[1:3])
     weston, runtime = start_weston()
     try:
-        result = unittest.main(module="__main__", argv=[sys.argv[0], "-v"], exit=False).result
+        result = unittest.main(module="__main__", argv=[sys.argv[0], "-v"] + sys.argv[3:], exit=False).result
         return 0 if result.wasSuccessful() else 1
     finally:
         weston.terminate()
