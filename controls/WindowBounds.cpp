@@ -228,7 +228,13 @@ void WindowBounds::askAgainIfLeft()
     // again (an answer still on its way brings the same bounds). Not while
     // the window manager frames it again (shown once more, its frame reads
     // as nothing until then), as the client's place follows from the frame.
-    if (!m_placed || measuredFrame() != m_frame || asAsked() || !askedBefore())
+    if (!m_placed || measuredFrame() != m_frame)
+        return;
+    if (asAsked()) {
+        keepAskedSize();
+        return;
+    }
+    if (!askedBefore())
         return;
     // After settling, a few times at most: a window manager that keeps the
     // window elsewhere has the last word.
@@ -237,6 +243,28 @@ void WindowBounds::askAgainIfLeft()
     if (!m_settling.active())
         m_askedAgain.start();
     fitFrame();
+}
+
+void WindowBounds::keepAskedSize()
+{
+    // Qt declares the size the window has to the compositor with its own
+    // rounding, and the compositor's next configure (a change of focus is
+    // one) answers with that: each answer can be a logical pixel further
+    // from the size asked for, and the window would grow or shrink by a
+    // pixel at each. Asked again, it keeps the size it was given: twenty
+    // times in ten seconds at most (more changes of focus than a person
+    // makes), should a compositor answer every request so.
+    const QSize inner = m_wanted.size() - m_frame;
+    if (positionKnown() || m_window->size() == inner)
+        return;
+    if (!m_roundingSince.isValid() || m_roundingSince.elapsed() > 10000) {
+        m_roundingSince.start();
+        m_roundingAsks = 0;
+    }
+    if (++m_roundingAsks > MaxRoundingAsks)
+        return;
+    m_window->resize(inner);
+    remember();
 }
 
 QRect WindowBounds::whole(const QRect &bounds, const QList<QRect> &screens, const QSize &minimum)
@@ -417,6 +445,7 @@ bool WindowBounds::eventFilter(QObject *watched, QEvent *event)
             m_askedAgain.invalidate();
         if ((m_settling.active() || m_askedAgain.isValid() || !positionKnown()) && asAsked()) {
             m_answered = m_window->size();
+            keepAskedSize(); // a rounded answer
             break;
         }
         // The window system's late answer to an earlier request of our own:

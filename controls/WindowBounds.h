@@ -46,7 +46,11 @@
 // Where the windowing system keeps a window's position to itself (Wayland),
 // the position reported is the one last given, so that it is never replaced
 // by a position nobody knows; the size is the one given until the user
-// resizes the window, and the window's own from then on.
+// resizes the window, and the window's own from then on. There each of the
+// compositor's answers (a change of focus is one) can come a logical pixel
+// further from the size asked for at a ratio other than 1, as Qt declares
+// the size the window has with its rounding: a window answered so asks
+// again for the size it was given, and keeps it.
 #pragma once
 
 #include "FrameSettling.h"
@@ -154,6 +158,9 @@ private:
     // Asks again for the bounds wanted where a late answer to an earlier
     // request has left the window elsewhere.
     void askAgainIfLeft();
+    // Asks again for the size given where the compositor answered with a
+    // rounded one (Wayland at a ratio other than 1).
+    void keepAskedSize();
 
     QWidget *m_window;
     QRect m_wanted;
@@ -167,6 +174,11 @@ private:
     QElapsedTimer m_askedAgain; // since asked again after settling
     int m_lateAsks = 0; // asked again after settling since given bounds
     static constexpr int MaxLateAsks = 3;
+    // Asked again for the size given after a rounded answer (Wayland): how
+    // often in the present ten seconds.
+    QElapsedTimer m_roundingSince;
+    int m_roundingAsks = 0;
+    static constexpr int MaxRoundingAsks = 20;
     Origin m_origin = Origin::Program;
     bool m_ruled = false; // placed by the rule for its origin since last given bounds
     bool m_whole = false; // made whole by that rule

@@ -33,6 +33,7 @@ EXE = None
 CLOSER = None
 SETTLE = 3.5  # seconds; the window corrects its size for a late frame until then
 SESSION = {}  # WAYLAND_DISPLAY, DISPLAY and XDG_RUNTIME_DIR of the compositor
+SEAT_SOCKET = "quillmere-wayland-seat"  # Weston on an X server of its own, with a seat
 WESTON_MAJOR = int(re.search(r"(\d+)\.", subprocess.run(["weston", "--version"], capture_output=True,
                                                          text=True).stdout).group(1))
 
@@ -310,17 +311,72 @@ class WaylandSession(unittest.TestCase):
                     self.assertIn(bounds["Width"], range(wider - 1, wider + 2))
 
 
-def start_weston():
-    """Starts Weston headless with Xwayland; fills SESSION."""
+    def test_bounds_round_trip_on_a_wayland_desktop_with_a_seat(self):
+        # The headless compositor has no seat: nothing takes the focus, and
+        # a window hears of its size only when it is first shown. On a
+        # desktop each window that maps takes the focus from the one before,
+        # and each change of focus is an answer to the window's size.
+        # Weston on an X server of its own (its X11 backend) has a seat;
+        # all rows run at once, so every window gains and loses the focus.
+        rows = [(scale, bounds) for scale in (1, 1.25, 1.5, 1.75, 2) for bounds in ("user's", "odd")]
+        folders = {}
+        for row in rows:
+            folders[row] = tempfile.mkdtemp(prefix="quillmere-seat-")
+            self.addCleanup(shutil.rmtree, folders[row], ignore_errors=True)
+            with open(os.path.join(folders[row], "prog.ini"), "wb") as f:
+                f.write(CYCLE_BOUNDS[row[1]])
+            shutil.copy2(CLOSER, os.path.join(folders[row], os.path.basename(CLOSER)))
+        with x11_session.OtherDisplay("1600x1200"):
+            weston, runtime = start_weston(backend="x11", display=x11_session.DISPLAY)
+            self.addCleanup(shutil.rmtree, runtime, ignore_errors=True)
+            try:
+                for cycle in range(1, 4):
+                    programs = {}
+                    for (scale, bounds), folder in folders.items():
+                        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=SEAT_SOCKET,
+                                   QT_QPA_PLATFORM="wayland", QT_SCALE_FACTOR=str(scale),
+                                   QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
+                        env.pop("DISPLAY", None)
+                        programs[scale, bounds] = subprocess.Popen(
+                            [os.path.join(folder, os.path.basename(CLOSER))], cwd="/", env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        self.procs.append(programs[scale, bounds])
+                    statuses = {row: p.wait(timeout=60) for row, p in programs.items()}
+                    for (scale, bounds), folder in folders.items():
+                        with self.subTest(scale=scale, bounds=bounds, cycle=cycle):
+                            self.assertEqual(statuses[scale, bounds], 0)
+                            self.assertEqual(stored_bounds(os.path.join(folder, "prog.ini")), CYCLE_BOUNDS[bounds])
+            finally:
+                weston.terminate()
+                weston.wait()
+
+
+def start_weston(backend="headless", display=None):
+    """Starts Weston: headless with Xwayland (and fills SESSION), or on the
+    X server `display` with a seat of its own (its socket SEAT_SOCKET); gives
+    the process and its runtime folder."""
     runtime = tempfile.mkdtemp(prefix="quillmere-weston-")
     os.chmod(runtime, 0o700)
+    log = os.path.join(runtime, "weston.log")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    if backend == "x11":
+        env["DISPLAY"] = display
+        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
+                                   "--socket=" + SEAT_SOCKET, "--width=1280", "--height=1024", "--log=" + log],
+                                  env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def listening():
+            if weston.poll() is not None:
+                raise AssertionError("weston ended: " + open(log).read())
+            return os.path.exists(os.path.join(runtime, SEAT_SOCKET))
+
+        wait_for(listening, what="Weston on X11")
+        return weston, runtime
     # Xwayland's sockets live here; a fresh machine may not have the folder.
     os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
-    log = os.path.join(runtime, "weston.log")
     weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--xwayland", "--no-config",
                                "--socket=quillmere-wayland", "--width=1280", "--height=1024", "--log=" + log],
-                              env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def display():
         if weston.poll() is not None:
