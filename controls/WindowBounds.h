@@ -37,11 +37,12 @@
 // stands where it was asked to, it reports the bounds it was given. A
 // user's resize by one logical pixel while the window settles (on Wayland,
 // at any time) is then not kept. A window that the user moves, or maximises
-// or minimises and restores, without resizing it keeps the size it was
-// given, as its client keeps the size the window system rounded it to. (The ratio stands in for Qt's own scale
-// factor, which causes the rounding; Qt's public interface does not tell
-// the two apart.) At a ratio of 1 nothing is rounded, and any other size
-// is the user's.
+// and restores, without resizing it keeps the size it was given, as its
+// client keeps the size the window system rounded it to; a window resized
+// in one direction keeps the other. (The ratio stands in for Qt's own
+// scale factor, which causes the rounding; Qt's public interface does not
+// tell the two apart.) At a ratio of 1 nothing is rounded, and any other
+// size is the user's.
 //
 // Where the windowing system keeps a window's position to itself (Wayland),
 // the position reported is the one last given, so that it is never replaced
@@ -50,7 +51,9 @@
 // compositor's answers (a change of focus is one) can come a logical pixel
 // further from the size asked for at a ratio other than 1, as Qt declares
 // the size the window has with its rounding: a window answered so asks
-// again for the size it was given, and keeps it.
+// again for the size it was given, and keeps it. Once the user has resized
+// it, the size is the user's and is not asked for again: Qt's rounding may
+// then grow or shrink it a pixel at a time, and the size it has is stored.
 #pragma once
 
 #include "FrameSettling.h"
@@ -165,8 +168,9 @@ private:
     QWidget *m_window;
     QRect m_wanted;
     QSize m_frame { 0, 0 }; // the frame's size when the client was last fitted
-    // The client's size the last time the window stood as asked, as the
-    // window system rounded it; invalid until then.
+    // The client's size the last time the window stood as asked: on X11 as
+    // the window system rounded it, on Wayland (asked again) the size asked
+    // for; invalid until then.
     QSize m_answered;
     bool m_placed = false;
     FrameSettling m_settling;

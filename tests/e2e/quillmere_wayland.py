@@ -254,8 +254,9 @@ class WaylandSession(unittest.TestCase):
             x("wmctrl", "-i", "-r", p.window, "-b", "remove,maximized_vert,maximized_horz")
             wait_for(lambda: x11_session.frame_geometry(p.window) == before, what="the restored window")
 
-        # What is done, whether while the window settles (once it is
-        # framed, well before the settling time ends), and what is stored:
+        # What is done, whether soon after the window shows (once it is
+        # framed; on a quiet machine while it still settles), and what is
+        # stored:
         # the bounds read; the size read at a new place; or the width the
         # user made (device pixels divided by the scale, give or take the
         # logical pixel of rounding) with the rest as read.
@@ -263,7 +264,7 @@ class WaylandSession(unittest.TestCase):
             "moved": (move, False, "moved"),
             "maximised and restored": (maximise_and_restore, False, "same"),
             "widened by 6 device px": (widen(6), False, "wider"),
-            "widened by 20 device px while settling": (widen(20), True, "wider"),
+            "widened by 20 device px soon after showing": (widen(20), True, "wider"),
         }
         rows = [(scale, action) for scale in (1.5, 1.75) for action in actions]
         folders, programs = {}, {}
@@ -332,16 +333,25 @@ class WaylandSession(unittest.TestCase):
             try:
                 for cycle in range(1, 4):
                     programs = {}
+                    # The last window to map keeps the focus: its protocol
+                    # log shows that the seat gave it the keyboard.
+                    log = os.path.join(runtime, "protocol.log")
                     for (scale, bounds), folder in folders.items():
                         env = dict(os.environ, XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=SEAT_SOCKET,
                                    QT_QPA_PLATFORM="wayland", QT_SCALE_FACTOR=str(scale),
                                    QUILLMERE_CLOSE_AFTER_MS=str(int(SETTLE * 1000)))
                         env.pop("DISPLAY", None)
-                        programs[scale, bounds] = subprocess.Popen(
-                            [os.path.join(folder, os.path.basename(CLOSER))], cwd="/", env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        last = (scale, bounds) == rows[-1]
+                        if last:
+                            env["WAYLAND_DEBUG"] = "client"
+                        with open(log if last else os.devnull, "w") as err:
+                            programs[scale, bounds] = subprocess.Popen(
+                                [os.path.join(folder, os.path.basename(CLOSER))], cwd="/", env=env,
+                                stdout=subprocess.DEVNULL, stderr=err)
                         self.procs.append(programs[scale, bounds])
                     statuses = {row: p.wait(timeout=60) for row, p in programs.items()}
+                    with open(log, errors="replace") as f:
+                        self.assertRegex(f.read(), r"wl_keyboard[@#]\d+\.enter\(", "no window was given the focus")
                     for (scale, bounds), folder in folders.items():
                         with self.subTest(scale=scale, bounds=bounds, cycle=cycle):
                             self.assertEqual(statuses[scale, bounds], 0)
