@@ -44,7 +44,7 @@ WESTON_MAJOR = int(re.search(r"(\d+)\.", subprocess.run(["weston", "--version"],
 # a size whose client falls between device pixels at 1.5 and 1.75.
 CYCLE_BOUNDS = {
     "user's": b"[Quillmere]\nTop=77\nLeft=101\nWidth=507\nHeight=333\n",
-    "designed": b"[Quillmere]\nTop=153\nLeft=134\nWidth=506\nHeight=319\n",
+    "designed": b"[Quillmere]\nTop=134\nLeft=153\nWidth=506\nHeight=319\n",
     "odd": b"[Quillmere]\nTop=100\nLeft=100\nWidth=401\nHeight=302\n",
 }
 CYCLE_ROWS = [(platform, scale, "user's") for platform in ("X11", "Wayland") for scale in (1, 1.25, 1.5, 1.75, 2)]
