@@ -108,8 +108,21 @@ def registry_import(text):
     path = os.path.join(WORK, "settings.reg")
     with open(path, "w", encoding="utf-16") as f:
         f.write("Windows Registry Editor Version 5.00\r\n\r\n" + text.replace("\n", "\r\n"))
-    wine("regedit", "/S", path)
-    os.remove(path)
+    # Wine's regedit has once exited with 1, printing nothing, just after a
+    # program of the test closed; the import is the same each time, so it
+    # is tried again, for half a minute at most.
+    deadline = time.monotonic() + 30
+    try:
+        while True:
+            try:
+                wine("regedit", "/S", path)
+                return
+            except RuntimeError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.5)
+    finally:
+        os.remove(path)
 
 
 def reg_string(key, name):
